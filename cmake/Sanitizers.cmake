@@ -1,0 +1,5 @@
+# Debug builds run with AddressSanitizer and UndefinedBehaviorSanitizer; the tests use Debug.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,22 @@
+#pragma once
+// The runtime's millisecond clock since start. Tests and the headless
+// backend replace it with a virtual clock that they advance by hand.
+
+#include <cstdint>
+
+namespace platform {
+
+// Milliseconds since the process started (or since the virtual clock's zero).
+double milliseconds();
+
+// Switches to a virtual clock standing at `ms`; advance it with
+// advanceVirtualClock. useRealClock() switches back.
+void useVirtualClock(double ms = 0);
+void advanceVirtualClock(double ms);
+void useRealClock();
+bool isVirtualClock();
+
+// Wall-clock time in milliseconds since the Unix epoch (for dates).
+double epochMilliseconds();
+
+}  // namespace platform
