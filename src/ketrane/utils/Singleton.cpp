@@ -1,0 +1,32 @@
+#include "ketrane/utils/Singleton.hpp"
+
+#include <unordered_map>
+
+#include "platform/Containers.hpp"
+
+namespace ketrane::utils {
+
+using platform::Value;
+
+Value construct(const platform::ClassRecord& type, const Value& parameters) {
+    if (parameters.isNullish()) return type.construct();
+    const auto& items = parameters.asArray()->items();
+    if (items.size() > platform::ClassRecord::MAX_ARGUMENTS) return Value(platform::Null{});
+    return type.construct(items);
+}
+
+namespace {
+// Shared by every caller; entries are never removed.
+std::unordered_map<const platform::ClassRecord*, Value>& dictionary() {
+    static std::unordered_map<const platform::ClassRecord*, Value> d;
+    return d;
+}
+}  // namespace
+
+Value getSingleton(const platform::ClassRecord& type, const Value& params) {
+    Value& entry = dictionary()[&type];
+    if (entry.isNullish()) entry = construct(type, params);
+    return entry;
+}
+
+}  // namespace ketrane::utils
