@@ -43,8 +43,7 @@ void debugLine(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-std::string callerName(const std::source_location& where) {
-    std::string_view f = where.function_name();
+std::string callerName(std::string_view f) {
     // Cut the parameter list (the first "(" outside a template argument list)...
     int depth = 0;
     size_t end = f.size();
@@ -66,12 +65,14 @@ std::string callerName(const std::source_location& where) {
         else if (f[i] == ' ' && depth == 0) start = i + 1;
     }
     f = f.substr(start);
-    // Keep the class and the function, not the namespaces.
+    // Keep the class and the function, not the namespaces: by our naming
+    // rules classes start upper-case and namespaces do not.
     size_t last = f.rfind("::");
-    if (last != std::string_view::npos && last > 0) {
-        size_t prev = f.rfind("::", last - 1);
-        if (prev != std::string_view::npos) f = f.substr(prev + 2);
-    }
+    if (last == std::string_view::npos) return std::string(f);
+    size_t prev = last > 0 ? f.rfind("::", last - 1) : std::string_view::npos;
+    std::string_view owner = f.substr(prev == std::string_view::npos ? 0 : prev + 2);
+    bool ownerIsClass = !owner.empty() && owner[0] >= 'A' && owner[0] <= 'Z';
+    f = ownerIsClass ? owner : f.substr(last + 2);
     return std::string(f);
 }
 

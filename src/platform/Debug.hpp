@@ -21,9 +21,10 @@ void setDebugging(bool on);
 void setDebugOutput(std::function<void(std::string_view)> sink);
 void debugLine(std::string_view line);
 
-// The bare name of a function as the compiler spells it in a source
-// location: "Class::method" without return type, namespaces or parameters.
-std::string callerName(const std::source_location& where);
+// The bare name of a function from the compiler's spelling of it in a
+// source location: "Class::method" without return type, namespaces or
+// parameters.
+std::string callerName(std::string_view functionName);
 
 // One debug line: "[caller]" and the values' text forms, space-separated.
 // Nothing is built when debugging is off.
@@ -31,7 +32,7 @@ template <class... T>
 struct trace {
     explicit trace(T&&... values, const std::source_location& where = std::source_location::current()) {
         if (!isDebugging()) return;
-        std::string line = "[" + callerName(where) + "]";
+        std::string line = "[" + callerName(where.function_name()) + "]";
         ((line += " ", line += Value(std::forward<T>(values)).toString()), ...);
         debugLine(line);
     }

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// Malformed UTF-8 bytes become U+FFFD each.
+// Each malformed UTF-8 sequence becomes one U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
 // A lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view utf16);

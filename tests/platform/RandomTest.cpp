@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Random.hpp"
+
+namespace {
+
+TEST(Random, SeededSequencesRepeatAndStayInRange) {
+    platform::seedRandom(42);
+    std::vector<double> first;
+    for (int i = 0; i < 1000; ++i) first.push_back(platform::random());
+    platform::seedRandom(42);
+    for (double expected : first) EXPECT_EQ(platform::random(), expected);
+    for (double d : first) {
+        EXPECT_GE(d, 0.0);
+        EXPECT_LT(d, 1.0);
+    }
+    platform::seedRandom(43);
+    EXPECT_NE(platform::random(), first[0]);
+}
+
+TEST(Random, SeedSettingMustBeAWholeNumber) {
+    setenv("KALDORA_SEED", "123", 1);
+    EXPECT_EQ(platform::seedFromEnvironment(), 123u);
+    setenv("KALDORA_SEED", "12x", 1);
+    EXPECT_EQ(platform::seedFromEnvironment(), std::nullopt);
+    unsetenv("KALDORA_SEED");
+    EXPECT_EQ(platform::seedFromEnvironment(), std::nullopt);
+}
+
+}  // namespace
