@@ -40,6 +40,9 @@ TEST(DeepCopy, KeepsSharingAndCycles) {
     EXPECT_EQ(c->get("a").identity(), c->get("b").identity());
     EXPECT_NE(c->get("a").identity(), shared.get());
     EXPECT_EQ(c->get("self").identity(), c.get());
+    // Owning cycles never free themselves; break both.
+    source->remove("self");
+    c->remove("self");
 }
 
 TEST(DeepCopy, InstancesComeBackAsTheirClassWithWritableMembers) {
