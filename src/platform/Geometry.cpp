@@ -34,4 +34,11 @@ std::string Rectangle::toString() const {
            ", h=" + numberToText(height) + ")";
 }
 
+namespace {
+// Registered at start-up, so that a lookup by name finds the classes before
+// anything has made an instance.
+[[maybe_unused]] const ClassRecord& pointRegistered = Point::staticClass();
+[[maybe_unused]] const ClassRecord& rectangleRegistered = Rectangle::staticClass();
+}  // namespace
+
 }  // namespace platform
