@@ -1,0 +1,272 @@
+// kaldora-text: the survival game in a terminal, on the same rules as the
+// windowed game. One line of input per choice; every story panel is printed
+// whole. Plays without the leaderboard: the tribe is the hero and built-in
+// members, and nothing is posted at the end.
+
+#include <charconv>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "game/manager/Constants.hpp"
+#include "game/manager/GameManager.hpp"
+#include "game/manager/Singletons.hpp"
+#include "game/model/GameObserver.hpp"
+#include "game/model/SurvivalGame.hpp"
+#include "platform/Random.hpp"
+#include "platform/Utf16.hpp"
+
+namespace {
+
+using model::SurvivalGame;
+
+constexpr size_t NAME_LIMIT = 10;  // 16-bit units, as the name input counts
+constexpr int EXIT_USAGE = 2;
+
+const char* const USAGE =
+    "Usage: kaldora-text [--name NAME] [--seed N] [--help]\n"
+    "\n"
+    "Kaldora in a terminal: keep your caveman and his tribe alive through a\n"
+    "fourteen-day winter. Each line of input is one choice for the coming\n"
+    "half-day; after every turn its story is printed.\n"
+    "\n"
+    "  Q  藏食  hide food in your house (nights only)\n"
+    "  W  休息  rest\n"
+    "  A  打猎  hunt (deadly at night)\n"
+    "  S  收集  collect firewood (deadly at night)\n"
+    "  an empty line: continue; once your caveman is dead, it plays the\n"
+    "  next half-day\n"
+    "\n"
+    "The game ends after the fourteenth night, when nobody is left alive,\n"
+    "or at the end of input. This edition plays without the leaderboard:\n"
+    "the tribe is made of built-in members.\n"
+    "\n"
+    "Options:\n"
+    "  --name NAME  the caveman's name (word-filtered, at most 10 characters);\n"
+    "               without it the game asks, offering the stored name\n"
+    "  --seed N     replay a game: the tribe draw and every death roll follow\n"
+    "               the whole number N (overrides KALDORA_SEED)\n"
+    "  --help       this text\n"
+    "\n"
+    "Environment:\n"
+    "  KALDORA_SEED       as --seed\n"
+    "  KALDORA_DATA_DIR   folder of the local store (the stored name and the\n"
+    "                     player identifier)\n"
+    "  KALDORA_WORD_LIST  a JSON array of words to keep out of names, instead\n"
+    "                     of the built-in list\n";
+
+struct Options {
+    std::optional<std::string> name;
+    std::optional<uint64_t> seed;
+    bool help = false;
+};
+
+std::optional<uint64_t> parseSeed(std::string_view text) {
+    uint64_t seed = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return seed;
+}
+
+// The value of "--flag VALUE" or "--flag=VALUE", advancing past it.
+std::optional<std::string> flagValue(std::string_view flag, int argc, char** argv, int& i) {
+    std::string_view arg = argv[i];
+    if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=')
+        return std::string(arg.substr(flag.size() + 1));
+    if (arg != flag) return std::nullopt;
+    if (i + 1 >= argc) throw std::invalid_argument(std::string(flag) + " needs a value");
+    return std::string(argv[++i]);
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (auto name = flagValue("--name", argc, argv, i)) {
+            options.name = *name;
+        } else if (auto seed = flagValue("--seed", argc, argv, i)) {
+            options.seed = parseSeed(*seed);
+            if (!options.seed) throw std::invalid_argument("--seed needs a whole number, not \"" + *seed + "\"");
+        } else {
+            throw std::invalid_argument("unknown argument \"" + std::string(arg) + "\"");
+        }
+    }
+    return options;
+}
+
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// As the name input takes it: cut to the limit (never inside a character),
+// then filtered until a pass changes nothing.
+std::string cleanName(std::string_view typed) {
+    std::u16string units = platform::toUtf16(typed);
+    if (units.size() > NAME_LIMIT) units.resize(isHighSurrogate(units[NAME_LIMIT - 1]) ? NAME_LIMIT - 1 : NAME_LIMIT);
+    std::string name = platform::toUtf8(units);
+    auto filter = manager::Singletons::sWordFilter();
+    for (;;) {
+        std::string cleaned = filter->searchAndReplace(name);
+        if (cleaned == name) return name;
+        name = std::move(cleaned);
+    }
+}
+
+// A terminal echoes what is typed; from a pipe or file the line is echoed
+// here, so a transcript reads as it was played.
+bool readLine(std::istream& in, std::ostream& out, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    static const bool echo = !isatty(STDIN_FILENO);
+    if (echo) out << line << '\n';
+    return true;
+}
+
+// Asks until a name survives the filter; none at the end of input.
+std::optional<std::string> askName(std::istream& in, std::ostream& out) {
+    const std::string stored = manager::GameManager::playerName();
+    for (;;) {
+        out << "这位原始人你叫什么名字:";
+        if (!stored.empty()) out << "（直接回车：" << stored << "）";
+        out << std::flush;
+        std::string typed;
+        if (!readLine(in, out, typed)) return std::nullopt;
+        if (typed.empty() && !stored.empty()) return stored;
+        std::string name = cleanName(typed);
+        if (!name.empty()) {
+            if (name != typed) out << "名字：" << name << '\n';
+            return name;
+        }
+        out << "名字不能为空。\n";
+    }
+}
+
+// The screen steps a terminal can show: the story panel when a turn has
+// shown it, the refusal to hide by day, and the farewell.
+class TerminalScreen final : public model::GameObserver {
+public:
+    explicit TerminalScreen(std::ostream& out) : _out(out) {}
+
+    void storyShown() override { _storyPending = true; }
+    void hidingRefused(std::string_view message) override { _out << message << '\n'; }
+    void farewellOffered(std::string_view text) override { _farewell = text; }
+
+    void printPendingStory(const model::StoryLog& story) {
+        if (!_storyPending) return;
+        _storyPending = false;
+        _out << story.text() << '\n';
+    }
+    const std::string& farewell() const { return _farewell; }
+
+private:
+    std::ostream& _out;
+    bool _storyPending = false;
+    std::string _farewell;
+};
+
+std::string_view trimmed(std::string_view line) {
+    const char* space = " \t";
+    size_t first = line.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    return line.substr(first, line.find_last_not_of(space) - first + 1);
+}
+
+// The choice behind a key (either case) or a typed choice name; none else.
+std::optional<std::string_view> choiceOf(std::string_view line) {
+    if (line == "q" || line == "Q" || line == SurvivalGame::HIDE_FOOD) return SurvivalGame::HIDE_FOOD;
+    if (line == "w" || line == "W" || line == SurvivalGame::REST) return SurvivalGame::REST;
+    if (line == "a" || line == "A" || line == SurvivalGame::HUNT) return SurvivalGame::HUNT;
+    if (line == "s" || line == "S" || line == SurvivalGame::COLLECT) return SurvivalGame::COLLECT;
+    return std::nullopt;
+}
+
+void prompt(const SurvivalGame& game, std::ostream& out) {
+    out << "第" << game.currentDay + 1 << "天" << (game.isDaytime ? "白天" : "夜晚");
+    if (game.hero()->isAlive()) out << " · Q 藏食  W 休息  A 打猎  S 收集 > ";
+    else out << " · 你已经死了，回车看下一个半天 > ";
+    out << std::flush;
+}
+
+// One line of input: a key runs the hero's choice; Enter is the continue
+// button, which plays on only once the hero is dead.
+void handleLine(SurvivalGame& game, std::string_view line, std::ostream& out) {
+    if (line.empty()) {
+        if (!game.hero()->isAlive()) game.pass();
+    } else if (auto choice = choiceOf(line)) {
+        game.runAction(*choice);
+    } else {
+        out << "请输入 Q、W、A、S，或直接回车。\n";
+    }
+}
+
+int play(std::istream& in, std::ostream& out) {
+    SurvivalGame game;
+    TerminalScreen screen(out);
+    game.setObserver(&screen);
+    // The leaderboard client will fill onlineData before the start and post
+    // the result through game.setScoreSubmitter; until then, neither.
+    game.startGame({manager::GameManager::playerName(), manager::GameManager::userGUID(), {}, {}});
+    screen.printPendingStory(game.story());
+    std::string line;
+    while (!game.isGameOver) {
+        prompt(game, out);
+        if (!readLine(in, out, line)) {
+            out << '\n';
+            return 0;
+        }
+        handleLine(game, trimmed(line), out);
+        screen.printPendingStory(game.story());
+    }
+    out << screen.farewell() << '\n';
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    Options options;
+    try {
+        options = parseOptions(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "kaldora-text: " << e.what() << " (see --help)\n";
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        std::cout << USAGE;
+        return 0;
+    }
+    if (options.seed) platform::seedRandom(*options.seed);
+    manager::Constants::init();
+
+    std::optional<std::string> name;
+    if (options.name) {
+        name = cleanName(*options.name);
+        if (name->empty()) {
+            std::cerr << "kaldora-text: --name: nothing is left of the name after the word filter\n";
+            return EXIT_USAGE;
+        }
+    } else {
+        name = askName(std::cin, std::cout);
+        if (!name) {
+            std::cout << '\n';
+            return 0;
+        }
+    }
+    manager::GameManager::setPlayerName(*name);
+    return play(std::cin, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "kaldora-text: " << e.what() << '\n';
+        return 1;
+    }
+}
