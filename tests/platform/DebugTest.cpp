@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "DebugCapture.hpp"
+
 #include <string>
 #include <vector>
 
@@ -13,14 +15,8 @@ struct Worker {
 
 class DebugTest : public ::testing::Test {
 protected:
-    std::vector<std::string> lines;
-    void SetUp() override {
-        platform::setDebugOutput([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    void TearDown() override {
-        platform::setDebugOutput(nullptr);
-        platform::setDebugging(true);
-    }
+    test_support::DebugCapture debug;
+    std::vector<std::string>& lines = debug.lines;
 };
 
 TEST_F(DebugTest, TraceNamesTheCallerInBrackets) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "DebugCapture.hpp"
+
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -71,15 +73,11 @@ struct Caller {
 };
 
 TEST(PowerTrace, PrintsTheCallerOnlyWhenDebugging) {
-    std::vector<std::string> lines;
-    platform::setDebugOutput([&](std::string_view l) { lines.emplace_back(l); });
-    platform::setDebugging(true);
+    test_support::DebugCapture debug;
     Caller::speak();
     platform::setDebugging(false);
     Caller::speak();
-    platform::setDebugOutput(nullptr);
-    platform::setDebugging(true);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[Caller::speak] hello 3"}));
+    EXPECT_EQ(debug.lines, (std::vector<std::string>{"[Caller::speak] hello 3"}));
 }
 
 }  // namespace

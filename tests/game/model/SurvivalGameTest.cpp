@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "DebugCapture.hpp"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,14 +193,12 @@ TEST_F(SurvivalGameTest, DawnWithNoFoodKillsAllButTheOneWithHiddenFood) {
 }
 
 TEST_F(SurvivalGameTest, AnUnlistedCodeDoesNothingButLeavesADebugLine) {
-    std::vector<std::string> lines;
-    platform::setDebugging(true);
-    platform::setDebugOutput([&](std::string_view line) { lines.emplace_back(line); });
+    test_support::DebugCapture debug;
+    const auto& lines = debug.lines;
     std::vector<std::string> ghosts = nine("ee");
     ghosts[0] = "ce";  // hiding at a day position
     start(ghosts);
     game.runAction("休息");
-    platform::setDebugOutput({});
 
     EXPECT_EQ(log(), "\n我赖在屋子里。" + each({"G2", "G3", "G4", "G5", "G6", "G7", "G8", "G9"}, "赖在屋子里。") +
                          "\n一共收集了食物0。\n一共收集了柴火0。\n食物剩余130.0。\n柴火剩余3.0。" + NIGHTFALL);
@@ -209,9 +209,8 @@ TEST_F(SurvivalGameTest, AnUnlistedCodeDoesNothingButLeavesADebugLine) {
 }
 
 TEST_F(SurvivalGameTest, AnEmptyActionStringActsNeverButStillFreezes) {
-    std::vector<std::string> lines;
-    platform::setDebugging(true);
-    platform::setDebugOutput([&](std::string_view line) { lines.emplace_back(line); });
+    test_support::DebugCapture debug;
+    const auto& lines = debug.lines;
     std::vector<std::string> ghosts = nine("ee");
     ghosts[0] = "";
     start(ghosts);
@@ -223,7 +222,6 @@ TEST_F(SurvivalGameTest, AnEmptyActionStringActsNeverButStillFreezes) {
     dice.script({0.9, 0.1});
     dice.scriptRepeated(0.9, 8);
     game.runAction("休息");
-    platform::setDebugOutput({});
     EXPECT_EQ(log(),
               "第1天的夜晚\n柴火全烧完，篝火熄灭了。\nG1被冻死了。\n食物剩余130.0。\n柴火剩余0.0。"
               "\n--------天亮了--------\n存活人数：9\n--------平分食物--------\n今天吃掉了76.5份食物。");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DebugCapture.hpp"
+
 #include <climits>
 #include <cmath>
 #include <set>
@@ -184,15 +186,8 @@ TEST(ArrayCoreConversions, BetweenArraysAndVectors) {
 
 class ArrayCoreFillWith : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::setDebugging(true);
-        platform::setDebugOutput([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    void TearDown() override {
-        platform::setDebugOutput({});
-        platform::setDebugging(false);
-    }
-    std::vector<std::string> lines;
+    test_support::DebugCapture debug;
+    std::vector<std::string>& lines = debug.lines;
 };
 
 TEST_F(ArrayCoreFillWith, AClassGivesEverySlotItsOwnInstance) {

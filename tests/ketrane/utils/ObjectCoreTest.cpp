@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "DebugCapture.hpp"
+
 #include <string>
 #include <vector>
 
@@ -118,15 +120,8 @@ TEST(ObjectCore, SimpleValues) {
 
 class DebugOutput : public ::testing::Test {
 protected:
-    std::vector<std::string> lines;
-    void SetUp() override {
-        setDebugging(true);
-        setDebugOutput([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    void TearDown() override {
-        setDebugOutput(nullptr);
-        setDebugging(true);
-    }
+    test_support::DebugCapture debug;
+    std::vector<std::string>& lines = debug.lines;
 };
 
 TEST_F(DebugOutput, ObjToCodeRendersEachKind) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DebugCapture.hpp"
+
 #include <cmath>
 #include <set>
 #include <string>
@@ -22,15 +24,8 @@ using platform::Value;
 
 class StringCoreSort : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::setDebugging(true);
-        platform::setDebugOutput([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    void TearDown() override {
-        platform::setDebugOutput({});
-        platform::setDebugging(false);
-    }
-    std::vector<std::string> lines;
+    test_support::DebugCapture debug;
+    std::vector<std::string>& lines = debug.lines;
 };
 
 TEST_F(StringCoreSort, AscendingByCodeWithBothDebugLines) {
