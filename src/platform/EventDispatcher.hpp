@@ -28,9 +28,10 @@ public:
 
     // Higher priorities run first, then the order of registration. Adding a
     // listener already registered for the type and phase has no effect.
-    void addEventListener(const std::string& type, Callback listener, bool useCapture = false,
-                          int32_t priority = 0, bool useWeakReference = false);
-    void removeEventListener(const std::string& type, const Callback& listener, bool useCapture = false);
+    // Virtual so that a component can record its registrations.
+    virtual void addEventListener(const std::string& type, Callback listener, bool useCapture = false,
+                                  int32_t priority = 0, bool useWeakReference = false);
+    virtual void removeEventListener(const std::string& type, const Callback& listener, bool useCapture = false);
     // This dispatcher has a listener for the type (either phase).
     bool hasEventListener(std::string_view type) const;
     // This dispatcher or one on its propagation path has one.
