@@ -1,0 +1,65 @@
+#pragma once
+// A fixture for display tests: a main loop on the headless backend with a
+// white stage, and pixel comparisons with a tolerance.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Backend.hpp"
+#include "platform/MainLoop.hpp"
+#include "platform/Stage.hpp"
+#include "platform/Timer.hpp"
+
+namespace display_testing {
+
+inline ::testing::AssertionResult colorNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
+    for (int shift : {24, 16, 8, 0}) {
+        int d = static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(d) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class HeadlessStage : public ::testing::Test {
+protected:
+    static constexpr uint32_t WHITE = 0xFFFFFFFF, BLACK = 0xFF000000, RED = 0xFFFF0000, GREEN = 0xFF00FF00,
+                              BLUE = 0xFF0000FF;
+
+    void SetUp() override {
+        platform::TimerQueue::instance().clear();
+        open(200, 150);
+    }
+    void TearDown() override {
+        loop_.reset();
+        platform::TimerQueue::instance().clear();
+    }
+
+    void open(int width, int height, platform::HeadlessBackend::Options options = {}) {
+        loop_.reset();
+        auto backend = std::make_unique<platform::HeadlessBackend>(options);
+        backend_ = backend.get();
+        loop_ = std::make_unique<platform::MainLoop>(std::move(backend), width, height);
+        stage().setScaleMode(platform::Stage::NO_SCALE);
+        stage().setAlign("TL");
+    }
+
+    platform::MainLoop& loop() { return *loop_; }
+    platform::Stage& stage() { return *loop_->stage(); }
+    platform::HeadlessBackend& backend() { return *backend_; }
+
+    // Composites a frame and reads a pixel of it.
+    uint32_t pixelAfterFrame(int x, int y) {
+        loop_->runFrame();
+        return backend_->pixel(x, y);
+    }
+    uint32_t pixel(int x, int y) { return backend_->pixel(x, y); }
+
+private:
+    std::unique_ptr<platform::MainLoop> loop_;
+    platform::HeadlessBackend* backend_ = nullptr;
+};
+
+}  // namespace display_testing

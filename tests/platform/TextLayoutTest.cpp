@@ -1,0 +1,306 @@
+#include "platform/TextLayout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "TextInk.hpp"
+
+namespace {
+
+using platform::TextAlign;
+using platform::TextFormat;
+using platform::TextLayout;
+using platform::TextStyle;
+using textink::Canvas;
+
+const char* const CHINESE = "这位原始人你叫什么名字";
+const char* const LONG_CHINESE = "篝火是部落最重要的资源，每晚消耗2根柴火，千万不能让火熄灭！否则很可能冻死！";
+
+TextStyle style(const char* font = "微软雅黑,Helvetica", double size = 20) {
+    TextStyle s;
+    s.font = font;
+    s.size = size;
+    return s;
+}
+
+Canvas render(const TextLayout& layout, int width, int height, size_t firstLine = 0) {
+    Canvas canvas(width, height);
+    canvas.paint([&](cairo_t* cr) { layout.draw(cr, firstLine, height); });
+    return canvas;
+}
+
+TEST(TextFontList, MapsToAPangoFamilyList) {
+    struct Case {
+        const char* given;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"微软雅黑,Helvetica", "微软雅黑,Helvetica"},
+        {" 微软雅黑 , Helvetica ", "微软雅黑,Helvetica"},
+        {"_sans", "sans-serif"},
+        {"Arial,_typewriter", "Arial,monospace"},
+        {"", "sans-serif"},
+        {" , ", "sans-serif"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::fontFamilyList(c.given), c.family) << c.given;
+}
+
+TEST(TextLayout, ChineseRendersWithTheFontAskedForOrAFallbackThatHasTheGlyphs) {
+    struct Case {
+        const char* font;
+        const char* text;
+        const char* rendered;
+    };
+    const Case cases[] = {
+        {"WenQuanYi Micro Hei", "中文", "WenQuanYi Micro Hei"},
+        {"微软雅黑,Helvetica", "中文", "WenQuanYi Micro Hei"},  // not installed: falls back
+        {"DejaVu Serif", "Abc", "DejaVu Serif"},
+        {"_typewriter", "Abc", "DejaVu Sans Mono"},
+    };
+    for (const Case& c : cases) {
+        TextLayout layout;
+        layout.setText(c.text, style(c.font));
+        EXPECT_EQ(layout.fontFamilyAt(0), c.rendered) << c.font;
+    }
+}
+
+class TextAlignment : public ::testing::TestWithParam<TextAlign> {};
+
+// Inside a field 300 wide: left starts at the gutter, centred leaves equal
+// margins, right ends at width - 2.
+TEST_P(TextAlignment, ChineseTextSitsWhereItsAlignmentPutsIt) {
+    const int width = 300;
+    TextStyle s = style();
+    s.align = GetParam();
+    TextLayout layout;
+    layout.setBoxWidth(width);
+    layout.setText(CHINESE, s);
+    Canvas canvas = render(layout, width, 40);
+    textink::Ink ink = canvas.ink();
+    ASSERT_FALSE(ink.blank());
+    int leftMargin = ink.left, rightMargin = width - 1 - ink.right;
+    switch (GetParam()) {
+    case TextAlign::Left:
+        EXPECT_NEAR(ink.left, 2, 2);
+        EXPECT_DOUBLE_EQ(layout.line(0).x, 2);
+        break;
+    case TextAlign::Center:
+        EXPECT_NEAR(leftMargin, rightMargin, 2);
+        EXPECT_GT(leftMargin, 40);
+        break;
+    default:
+        EXPECT_NEAR(ink.right + 1, width - 2, 2);
+        EXPECT_NEAR(layout.line(0).x + layout.line(0).width, width - 2, 0.01);
+    }
+    EXPECT_NEAR(ink.width(), layout.textWidth(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aligns, TextAlignment,
+                         ::testing::Values(TextAlign::Left, TextAlign::Center, TextAlign::Right));
+
+TEST(TextLayout, WrapsToTheBoxWidthLessTheGutters) {
+    TextLayout layout;
+    layout.setWordWrap(true);
+    layout.setText(LONG_CHINESE, style());
+    std::vector<size_t> counts;
+    for (double width : {600.0, 300.0, 150.0}) {
+        layout.setBoxWidth(width);
+        counts.push_back(layout.numLines());
+        EXPECT_LE(layout.textWidth(), width - 4 + 0.01) << width;
+        for (size_t i = 0; i + 1 < layout.numLines(); ++i)
+            EXPECT_EQ(layout.line(i).end, layout.line(i + 1).begin);  // the lines tile the text
+        EXPECT_EQ(layout.line(layout.numLines() - 1).end, layout.content().length());
+    }
+    EXPECT_LT(counts[0], counts[1]);
+    EXPECT_LT(counts[1], counts[2]);
+
+    Canvas canvas = render(layout, 150, 400);
+    const platform::TextLineInfo& last = layout.line(layout.numLines() - 1);
+    EXPECT_FALSE(canvas.ink(96, static_cast<int>(last.y), static_cast<int>(last.y + last.height())).blank());
+}
+
+TEST(TextLayout, WithoutWrappingALineRunsPastTheBox) {
+    TextLayout layout;
+    layout.setBoxWidth(100);
+    layout.setText(LONG_CHINESE, style());
+    EXPECT_EQ(layout.numLines(), 1u);
+    EXPECT_GT(layout.textWidth(), 96);
+}
+
+TEST(TextLayout, EmptyTextMeasuresZeroButKeepsOneLine) {
+    TextLayout layout;
+    layout.setEmptyStyle(style("DejaVu Sans", 30));
+    layout.setText("", style());
+    EXPECT_EQ(layout.textWidth(), 0);
+    EXPECT_EQ(layout.textHeight(), 0);
+    ASSERT_EQ(layout.numLines(), 1u);
+    EXPECT_GT(layout.line(0).height(), 30);  // a caret line in the empty style
+    EXPECT_TRUE(render(layout, 50, 50).ink(1).blank());
+}
+
+TEST(TextLayout, ANulCharacterKeepsTheRestOfTheText) {
+    TextLayout layout;
+    layout.setText(std::string("ab\0cd", 5), style("DejaVu Sans", 20));
+    TextLayout plain;
+    plain.setText("ab cd", style("DejaVu Sans", 20));
+    EXPECT_EQ(layout.line(0).end, 5u);
+    EXPECT_DOUBLE_EQ(layout.textWidth(), plain.textWidth());
+    EXPECT_TRUE(layout.charBounds(4));
+}
+
+TEST(TextLayout, HeightIsTheLinesWithLeadingBetweenThem) {
+    TextLayout plain, spaced;
+    TextStyle s = style();
+    plain.setText("一\n二\n三", s);
+    s.leading = 10;
+    spaced.setText("一\n二\n三", s);
+    ASSERT_EQ(spaced.numLines(), 3u);
+    EXPECT_NEAR(spaced.textHeight() - plain.textHeight(), 20, 0.01);
+    EXPECT_NEAR(spaced.line(1).y - spaced.line(0).y, plain.line(1).y - plain.line(0).y + 10, 0.01);
+    EXPECT_DOUBLE_EQ(spaced.line(0).y, 2);
+    EXPECT_NEAR(plain.textHeight(), 3 * (plain.line(0).ascent + plain.line(0).descent), 0.01);
+}
+
+TEST(TextLayout, IndentMovesOnlyTheFirstLineOfAParagraph) {
+    TextStyle s = style();
+    s.indent = 24;
+    TextLayout layout;
+    layout.setWordWrap(true);
+    layout.setBoxWidth(200);
+    layout.setText(LONG_CHINESE, s);
+    ASSERT_GT(layout.numLines(), 1u);
+    EXPECT_NEAR(layout.line(0).x, 2 + 24, 0.01);
+    EXPECT_NEAR(layout.line(1).x, 2, 0.01);
+}
+
+TEST(TextLayout, CharacterAttributesChangeTheMeasure) {
+    auto widthOf = [](const TextStyle& s) {
+        TextLayout l;
+        l.setText("Hello world", s);
+        return l.textWidth();
+    };
+    TextStyle regular = style("DejaVu Sans", 20);
+    TextStyle bold = regular;
+    bold.bold = true;
+    TextStyle spaced = regular;
+    spaced.letterSpacing = 3;
+    TextStyle larger = regular;
+    larger.size = 40;
+    EXPECT_GT(widthOf(bold), widthOf(regular) + 5);
+    EXPECT_NEAR(widthOf(spaced) - widthOf(regular), 10 * 3, 1);  // between 11 characters
+    EXPECT_NEAR(widthOf(larger), 2 * widthOf(regular), 1);
+}
+
+TEST(TextLayout, ARangeInALargerSizeRaisesItsLine) {
+    TextLayout layout;
+    layout.setText("小大小", style());
+    double before = layout.line(0).ascent;
+    TextFormat big;
+    big.size = 40;
+    layout.applyFormat(big, 1, 2);
+    EXPECT_GT(layout.line(0).ascent, before * 1.7);
+}
+
+TEST(TextLayout, PasswordMaskHasTheWidthOfARunOfMaskCharacters) {
+    TextLayout masked, stars;
+    masked.setMasked(true);
+    masked.setText("pass中文😀", style());
+    stars.setText("********", style());
+    EXPECT_DOUBLE_EQ(masked.textWidth(), stars.textWidth());
+    textink::Ink a = render(masked, 300, 40).ink(), b = render(stars, 300, 40).ink();
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_EQ(a.right, b.right);
+    EXPECT_EQ(masked.content().text(), "pass中文😀");  // only the display is masked
+}
+
+TEST(TextLayout, DrawsInTheColourAndWithTheUnderlineOfItsStyle) {
+    TextStyle s = style("DejaVu Sans", 30);
+    s.color = 0xFF0000;
+    TextLayout layout;
+    layout.setText("aaa", s);  // no descenders
+    const platform::TextLineInfo& l = layout.line(0);
+    int belowBaseline = static_cast<int>(std::ceil(l.y + l.ascent)) + 1;
+    int lineBottom = static_cast<int>(l.y + l.ascent + l.descent);
+
+    Canvas plain = render(layout, 100, 50);
+    EXPECT_TRUE(plain.ink(96, belowBaseline, lineBottom).blank());
+    bool solidRed = false;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) solidRed |= plain.pixel(x, y) == 0xFFFF0000u;
+    EXPECT_TRUE(solidRed);
+
+    TextFormat underline;
+    underline.underline = true;
+    layout.applyFormat(underline, 0, 3);
+    EXPECT_FALSE(render(layout, 100, 50).ink(96, belowBaseline, lineBottom).blank());
+}
+
+TEST(TextLayout, JustifiedLinesFillTheWidthExceptTheLast) {
+    const char* text = "the camp fire is the most important thing of the tribe and burns wood every night";
+    TextStyle s = style("DejaVu Sans", 16);
+    s.align = TextAlign::Justify;
+    TextLayout layout;
+    layout.setWordWrap(true);
+    layout.setBoxWidth(204);
+    layout.setText(text, s);
+    ASSERT_GT(layout.numLines(), 2u);
+    for (size_t i = 0; i + 1 < layout.numLines(); ++i) EXPECT_NEAR(layout.line(i).width, 200, 0.5) << i;
+    EXPECT_LT(layout.line(layout.numLines() - 1).width, 190);
+}
+
+TEST(TextLayout, MapsCharacterIndicesToPositionsAndBack) {
+    TextLayout layout;
+    layout.setBoxWidth(200);
+    layout.setText("ab中\n😀文", style());
+    ASSERT_EQ(layout.numLines(), 2u);
+    EXPECT_EQ(layout.lineIndexOfChar(2), 0);
+    EXPECT_EQ(layout.lineIndexOfChar(4), 1);
+    EXPECT_EQ(layout.lineIndexOfChar(7), -1);
+    EXPECT_FALSE(layout.charBounds(3));  // the line break
+    EXPECT_FALSE(layout.charBounds(7));
+
+    for (size_t unit : {0u, 1u, 2u, 4u, 6u}) {
+        auto box = layout.charBounds(unit);
+        ASSERT_TRUE(box) << unit;
+        double cx = box->x + box->width / 2, cy = box->y + box->height / 2;
+        EXPECT_EQ(layout.charIndexAt(cx, cy), static_cast<long>(unit));
+        EXPECT_EQ(layout.caretIndexAt(box->x + 1, cy), unit);
+        EXPECT_EQ(layout.caretIndexAt(box->x + box->width - 1, cy), unit == 4 ? 6u : unit + 1);
+        EXPECT_NEAR(layout.caretBox(unit).x, box->x, 0.01);
+    }
+    EXPECT_EQ(layout.charIndexAt(190, 10), -1);
+    EXPECT_EQ(layout.caretIndexAt(190, 10), 3u);  // the end of the first line, before its break
+    EXPECT_EQ(layout.caretIndexAt(190, 1000), 7u);
+    EXPECT_EQ(layout.lineIndexAt(layout.line(1).y + 1), 1);
+    EXPECT_EQ(layout.lineIndexAt(-5), -1);
+}
+
+TEST(TextLayout, DrawingFromALaterLineMovesItToTheTop) {
+    TextLayout layout;
+    layout.setText("中\n中\n中", style());
+    textink::Ink all = render(layout, 60, 200).ink();
+    textink::Ink scrolled = render(layout, 60, 200, 1).ink();
+    double step = layout.line(1).y - layout.line(0).y;
+    EXPECT_NEAR(scrolled.bottom, all.bottom - step, 1);
+    EXPECT_EQ(scrolled.top, all.top);
+}
+
+TEST(TextLayout, KeepsItsLayoutUntilSomethingChanges) {
+    TextLayout layout;
+    layout.setText("abc", style());
+    layout.setBoxWidth(120);
+    uint64_t g = layout.generation();
+    layout.setText("abc", style());
+    layout.setBoxWidth(120);
+    layout.setWordWrap(false);
+    EXPECT_EQ(layout.generation(), g);
+    layout.setText("abd", style());
+    EXPECT_NE(layout.generation(), g);
+    g = layout.generation();
+    layout.setBoxWidth(121);
+    EXPECT_NE(layout.generation(), g);
+}
+
+}  // namespace
