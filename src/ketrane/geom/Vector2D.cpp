@@ -112,6 +112,12 @@ std::shared_ptr<Vector2D> Vector2D::multiply(double value) const { return make<V
 
 std::shared_ptr<Vector2D> Vector2D::divide(double value) const { return make<Vector2D>(x / value, y / value); }
 
+void Vector2D::draw(platform::Graphics& graphics, uint32_t color) const {
+    graphics.lineStyle(0, color);
+    graphics.moveTo(0, 0);
+    graphics.lineTo(x, y);
+}
+
 std::string Vector2D::toString() const {
     return "[Vector2D (x:" + platform::numberToText(x) + ", y:" + platform::numberToText(y) + ")]";
 }

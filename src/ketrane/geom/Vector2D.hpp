@@ -5,14 +5,12 @@
 //
 // Angles are in radians (degree: in degrees) from the positive x axis; the
 // screen's y axis points down, so positive angles turn clockwise.
-//
-// Drawing the vector onto a surface is not offered yet: it needs the
-// display layer's drawing surface.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/Graphics.hpp"
 #include "platform/Reflection.hpp"
 
 namespace ketrane::geom {
@@ -62,6 +60,9 @@ public:
     bool equals(const Vector2D& o) const { return x == o.x && y == o.y; }
 
     // "[Vector2D (x:1, y:0.5)]"
+    // A hairline of the colour (0xRRGGBB) from (0, 0) to (x, y).
+    void draw(platform::Graphics& graphics, uint32_t color = 0) const;
+
     std::string toString() const override;
 
     double x;

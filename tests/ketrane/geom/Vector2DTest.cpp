@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/BitmapData.hpp"
+#include "platform/Matrix.hpp"
+#include "platform/Shape.hpp"
+
 #include <cmath>
 #include <numbers>
 
@@ -124,6 +128,18 @@ TEST(Vector2DReflection, PropertiesByName) {
     EXPECT_NEAR(platform::getProperty(v, "radians").toNumber(), 0, 1e-12);
     EXPECT_THROW(platform::setProperty(v, "extra", 1), platform::ReferenceError);
     EXPECT_EQ(platform::qualifiedClassName(v), "ketrane.geom::Vector2D");
+}
+
+TEST(Vector2D, DrawsAHairlineFromTheOrigin) {
+    auto shape = platform::make<platform::Shape>();
+    Vector2D(10, 0).draw(*shape->graphics(), 0xFF0000);
+    platform::BitmapData canvas(12, 3, true, 0);
+    platform::Matrix down(1, 0, 0, 1, 0, 1.5);  // the line along the middle row's centre
+    canvas.draw(*shape, &down);
+    EXPECT_EQ(canvas.getPixel32(5, 1) & 0x00FFFFFF, 0xFF0000u);
+    EXPECT_GT(canvas.getPixel32(5, 1) >> 24, 0x80u);
+    EXPECT_EQ(canvas.getPixel32(11, 1) >> 24, 0u) << "nothing past the end";
+    EXPECT_EQ(canvas.getPixel32(5, 0) >> 24 , 0u) << "one pixel wide";
 }
 
 }  // namespace
