@@ -1,11 +1,46 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Release configuration and starts the
-# game against a local leaderboard service.
+# Installs what is missing, builds the Release configuration, starts the
+# leaderboard service in the background on its defaults (127.0.0.1:8080,
+# SQLite in the data folder) and then the game; the service stops when the
+# game ends. Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDORA_BUILD_TESTS=OFF
 cmake --build "$build" --parallel
-echo "run.sh: the libraries are built; the game and the leaderboard service are not there yet."
-echo "run.sh: once they are, this starts kaldora-leaderboard on 127.0.0.1:8080 and then kaldora."
+
+service=$build/apps/kaldora-leaderboard/kaldora-leaderboard
+game=$build/apps/kaldora/kaldora
+log=$build/kaldora-leaderboard.log
+
+"$service" 2>"$log" &
+service_pid=$!
+stop_service() {
+  kill -TERM "$service_pid" 2>/dev/null || true
+  wait "$service_pid" 2>/dev/null || true
+}
+trap stop_service EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+address=""
+for _ in $(seq 100); do
+  address=$(sed -n 's/.*listening on \([^ ]*\).*/\1/p' "$log")
+  [ -n "$address" ] && break
+  if ! kill -0 "$service_pid" 2>/dev/null; then
+    echo "run.sh: kaldora-leaderboard did not start:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+[ -n "$address" ] || { echo "run.sh: kaldora-leaderboard did not start listening; see $log" >&2; exit 1; }
+echo "run.sh: kaldora-leaderboard listens on http://$address (log: $log)"
+
+if [ -x "$game" ]; then
+  "$game" "$@"
+else
+  echo "run.sh: the game is not built yet; the leaderboard service keeps running until Ctrl-C."
+  wait "$service_pid"
+fi

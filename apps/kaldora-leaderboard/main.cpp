@@ -1,0 +1,3 @@
+#include "leaderboard/Main.hpp"
+
+int main(int argc, char** argv) { return leaderboard::runMain(argc, argv); }

@@ -1,0 +1,27 @@
+#pragma once
+// Which address a request counts against. The peer address of the socket,
+// unless that peer is a proxy named in the settings: then its X-Real-IP
+// header. Any client can send any header, so it is believed from those
+// proxies only.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace leaderboard {
+
+class ClientAddress {
+public:
+    explicit ClientAddress(const std::vector<std::string>& trustedProxies);
+
+    // `realIp` is the X-Real-IP header, empty when absent. A header that is
+    // no IP address is ignored.
+    std::string of(const std::string& peer, std::string_view realIp) const;
+
+private:
+    // Addresses in inet_pton's binary form, so spellings of one IPv6
+    // address compare equal.
+    std::vector<std::string> trusted_;
+};
+
+}  // namespace leaderboard

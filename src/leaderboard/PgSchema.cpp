@@ -1,0 +1,81 @@
+#include "leaderboard/PgSchema.hpp"
+
+#include <array>
+#include <string>
+
+#include "leaderboard/Storage.hpp"
+
+namespace leaderboard::postgres {
+
+namespace {
+
+// Any fixed number, the same in every instance.
+constexpr const char* LOCK_SCHEMA = "SELECT pg_advisory_xact_lock(4606311)";
+
+// Step N takes the schema from version N to N + 1. Steps are only ever
+// appended.
+constexpr std::array STEPS = {
+    R"sql(
+CREATE TABLE games (
+    id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    user_guid TEXT NOT NULL,
+    username TEXT NOT NULL,
+    actions TEXT NOT NULL,
+    live_days SMALLINT NOT NULL,
+    live_players SMALLINT NOT NULL,
+    stored_at TIMESTAMPTZ NOT NULL DEFAULT now()
+);
+CREATE TABLE newest_games (
+    user_guid TEXT PRIMARY KEY,
+    game_id BIGINT NOT NULL,
+    username TEXT NOT NULL,
+    actions TEXT NOT NULL
+);
+CREATE INDEX newest_games_by_game ON newest_games (game_id DESC);
+-- The counters are spread over 32 rows and summed on reading: with one row,
+-- every insert would queue for that row's lock, whatever the number of
+-- instances.
+CREATE TABLE statistics_shards (
+    shard SMALLINT PRIMARY KEY,
+    players BIGINT NOT NULL DEFAULT 0,
+    survivors BIGINT NOT NULL DEFAULT 0,
+    live_days_sum BIGINT NOT NULL DEFAULT 0,
+    chiefs BIGINT NOT NULL DEFAULT 0
+);
+INSERT INTO statistics_shards (shard) SELECT generate_series(0, 31);
+)sql",
+};
+
+int64_t currentVersion(Connection& db) {
+    db.exec("CREATE TABLE IF NOT EXISTS kaldora_schema (version INTEGER NOT NULL)");
+    const Result version = db.exec("SELECT version FROM kaldora_schema");
+    if (version.rows() > 0) return version.integer(0, 0);
+    db.exec("INSERT INTO kaldora_schema VALUES (0)");
+    return 0;
+}
+
+}  // namespace
+
+void migrate(Connection& db) {
+    db.exec("BEGIN");
+    try {
+        db.exec(LOCK_SCHEMA);
+        const int64_t version = currentVersion(db);
+        if (version > static_cast<int64_t>(STEPS.size())) {
+            throw StorageError("the database has schema version " + std::to_string(version) +
+                               ", newer than this program's " + std::to_string(STEPS.size()));
+        }
+        for (auto step = static_cast<size_t>(version); step < STEPS.size(); ++step) db.exec(STEPS[step]);
+        db.exec("UPDATE kaldora_schema SET version = " + std::to_string(STEPS.size()));
+        db.exec("COMMIT");
+    } catch (...) {
+        try {
+            if (db.usable()) db.exec("ROLLBACK");
+        } catch (const StorageError&) {
+            // the first error is the one worth reporting
+        }
+        throw;
+    }
+}
+
+}  // namespace leaderboard::postgres

@@ -1,0 +1,108 @@
+#include "leaderboard/PgStorage.hpp"
+
+#include <array>
+#include <random>
+
+#include "leaderboard/PgSchema.hpp"
+
+namespace leaderboard {
+
+namespace {
+
+// The sums read the snapshot from before this statement's own update (a
+// data-modifying WITH is not visible to the main query), so the game's own
+// share is added on top.
+constexpr const char* STORE_GAME = R"sql(
+WITH game AS (
+    INSERT INTO games (user_guid, username, actions, live_days, live_players)
+    VALUES ($1::text, $2::text, $3::text, $4::smallint, $5::smallint)
+    RETURNING id
+), newest AS (
+    INSERT INTO newest_games (user_guid, game_id, username, actions)
+    SELECT $1::text, id, $2::text, $3::text FROM game
+    ON CONFLICT (user_guid) DO UPDATE
+        SET game_id = EXCLUDED.game_id, username = EXCLUDED.username, actions = EXCLUDED.actions
+        WHERE newest_games.game_id < EXCLUDED.game_id
+), counted AS (
+    UPDATE statistics_shards
+    SET players = players + 1, survivors = survivors + $6::int,
+        live_days_sum = live_days_sum + $4::smallint, chiefs = chiefs + $7::int
+    WHERE shard = $8::smallint
+)
+SELECT sum(players) + 1, sum(survivors) + $6::int, sum(live_days_sum) + $4::smallint, sum(chiefs) + $7::int
+FROM statistics_shards
+)sql";
+
+constexpr const char* NEWEST_PLAYERS =
+    "SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint";
+
+constexpr const char* COUNT_GAMES = "SELECT coalesce(sum(players), 0) FROM statistics_shards";
+
+std::unique_ptr<postgres::Connection> connect(const std::string& url) {
+    auto db = std::make_unique<postgres::Connection>(url);
+    // A stuck server must not hold the worker threads for ever.
+    db->exec("SET statement_timeout = '10s'");
+    db->prepare("store_game", STORE_GAME);
+    db->prepare("newest_players", NEWEST_PLAYERS);
+    db->prepare("count_games", COUNT_GAMES);
+    return db;
+}
+
+int randomShard() {
+    thread_local std::minstd_rand engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, postgres::STATISTICS_SHARDS - 1)(engine);
+}
+
+}  // namespace
+
+PgStorage::PgStorage(const std::string& url, const Settings& settings)
+    : pool_(static_cast<size_t>(settings.pgConnections), [url] { return connect(url); }) {
+    postgres::Connection first(url);
+    postgres::migrate(first);
+}
+
+template <typename Use>
+auto PgStorage::withConnection(Use&& use) {
+    return pool_.with(std::forward<Use>(use), [](const postgres::Connection& c) { return c.usable(); });
+}
+
+Statistics PgStorage::store(const Submission& game) {
+    const std::array<std::string, 8> params = {
+        game.userGuid,
+        game.username,
+        game.actions,
+        std::to_string(game.liveDays),
+        std::to_string(game.livePlayers),
+        game.survived() ? "1" : "0",
+        game.hidFood() ? "1" : "0",
+        std::to_string(randomShard()),
+    };
+    return withConnection([&](postgres::Connection& db) {
+        const postgres::Result r = db.run("store_game", params);
+        return Statistics{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2), r.integer(0, 3)};
+    });
+}
+
+std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
+    const std::array<std::string, 2> params = {std::to_string(count), std::to_string(skip)};
+    return withConnection([&](postgres::Connection& db) {
+        const postgres::Result r = db.run("newest_players", params);
+        std::vector<PlayerEntry> players;
+        players.reserve(static_cast<size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) players.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});
+        return players;
+    });
+}
+
+StorageHealth PgStorage::health() {
+    try {
+        const int64_t games = withConnection([](postgres::Connection& db) {
+            return db.run("count_games", {}).integer(0, 0);
+        });
+        return {"postgresql", true, games};
+    } catch (const std::exception&) {
+        return {"postgresql", false, 0};
+    }
+}
+
+}  // namespace leaderboard

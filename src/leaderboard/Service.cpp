@@ -1,0 +1,97 @@
+#include "leaderboard/Service.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "leaderboard/Form.hpp"
+#include "leaderboard/Replies.hpp"
+#include "leaderboard/RequestError.hpp"
+#include "leaderboard/Validation.hpp"
+
+namespace leaderboard {
+
+namespace {
+
+struct Route {
+    std::string_view path;
+    std::string_view method;  // GET routes answer HEAD too
+    ServiceReply (Service::*handler)(const ServiceRequest&);
+    RateLimiter Service::*limit;
+};
+
+bool isFormContent(std::string_view contentType) {
+    std::string type(contentType.substr(0, contentType.find(';')));
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
+    return type == "application/x-www-form-urlencoded";
+}
+
+}  // namespace
+
+ServiceReply errorReply(int status, std::string_view reason) { return {status, errorJson(reason), {}}; }
+
+Service::Service(Storage& storage, const manager::SWordFilter& filter, const RateLimits& limits, Log& log)
+    : storage_(storage),
+      filter_(filter),
+      log_(log),
+      fetchLimit_(limits.fetchPerMinute),
+      submitLimit_(limits.submitPerMinute),
+      healthzLimit_(limits.healthzPerMinute) {}
+
+ServiceReply Service::handle(const ServiceRequest& request) {
+    try {
+        return route(request);
+    } catch (const RequestError& e) {
+        return errorReply(e.status(), e.what());
+    } catch (const StorageError& e) {
+        log_.info(std::string("storage failed: ") + e.what());
+        return errorReply(503, "storage unavailable");
+    } catch (const std::exception& e) {
+        log_.info(std::string("request failed: ") + e.what());
+        return errorReply(500, "internal error");
+    }
+}
+
+ServiceReply Service::route(const ServiceRequest& request) {
+    static constexpr std::array<Route, 3> ROUTES = {{
+        {FETCH_PATH, "GET", &Service::fetch, &Service::fetchLimit_},
+        {SUBMIT_PATH, "POST", &Service::submit, &Service::submitLimit_},
+        {HEALTH_PATH, "GET", &Service::healthz, &Service::healthzLimit_},
+    }};
+    const auto route = std::find_if(ROUTES.begin(), ROUTES.end(), [&](const Route& r) { return r.path == request.path; });
+    if (route == ROUTES.end()) return errorReply(404, "unknown path");
+    const bool get = route->method == "GET";
+    if (request.method != route->method && !(get && request.method == "HEAD")) {
+        ServiceReply reply = errorReply(405, "method not allowed");
+        reply.headers.emplace_back("Allow", get ? "GET, HEAD" : "POST");
+        return reply;
+    }
+    RateLimiter& limit = this->*(route->limit);
+    if (!limit.allow(request.client)) {
+        ServiceReply reply = errorReply(429, "too many requests");
+        reply.headers.emplace_back("Retry-After", std::to_string(limit.retryAfterSeconds()));
+        return reply;
+    }
+    return (this->*(route->handler))(request);
+}
+
+ServiceReply Service::fetch(const ServiceRequest& request) {
+    const FetchRange range = parseFetchRange(request.query);
+    return {200, playersJson(storage_.newestPlayers(range.start, range.length)), {}};
+}
+
+ServiceReply Service::submit(const ServiceRequest& request) {
+    if (!isFormContent(request.contentType)) {
+        throw RequestError(415, "the body must be application/x-www-form-urlencoded");
+    }
+    const Submission game = validateSubmission(parseForm(request.body), filter_);
+    return {200, statisticsJson(storage_.store(game)), {}};
+}
+
+ServiceReply Service::healthz(const ServiceRequest&) {
+    const StorageHealth health = storage_.health();
+    return {health.ok ? 200 : 503, healthJson(health), {}};
+}
+
+}  // namespace leaderboard

@@ -1,0 +1,234 @@
+#include "leaderboard/Settings.hpp"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+
+namespace leaderboard {
+
+namespace {
+
+struct Option {
+    const char* flag;
+    const char* env;        // null: no environment override
+    const char* valueName;  // null: a switch without value
+    std::string about;
+    std::function<std::string(const Settings&)> shown;  // the value --help prints
+    std::function<void(Settings&, std::string_view)> apply;
+};
+
+int parseInt(std::string_view text, int min, int max) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < min || value > max) {
+        throw SettingsError("expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                            ", got \"" + std::string(text) + "\"");
+    }
+    return value;
+}
+
+bool isIpAddress(const std::string& text) {
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+}
+
+void applyListen(Settings& s, std::string_view value) {
+    const size_t colon = value.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) throw SettingsError("expected HOST:PORT");
+    std::string host(value.substr(0, colon));
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (!isIpAddress(host) && host != "localhost") throw SettingsError("the host must be an IP address or localhost");
+    s.listenPort = parseInt(value.substr(colon + 1), 0, 65535);
+    s.listenHost = host;
+}
+
+void applyDatabase(Settings& s, std::string_view value) {
+    const bool sqlite = value.starts_with("sqlite:") && value.size() > 7;
+    const bool postgres = value.starts_with("postgresql://") || value.starts_with("postgres://");
+    if (!sqlite && !postgres) throw SettingsError("expected sqlite:PATH or postgresql://...");
+    s.database = value;
+}
+
+void applySync(Settings& s, std::string_view value) {
+    if (value == "full") s.sqliteSync = SqliteSync::Full;
+    else if (value == "normal") s.sqliteSync = SqliteSync::Normal;
+    else throw SettingsError("expected full or normal");
+}
+
+void applyProxies(Settings& s, std::string_view value) {
+    std::vector<std::string> proxies;
+    std::string item;
+    std::istringstream list{std::string(value)};
+    while (std::getline(list, item, ',')) {
+        if (item.empty()) continue;
+        if (!isIpAddress(item)) throw SettingsError("\"" + item + "\" is no IP address");
+        proxies.push_back(item);
+    }
+    s.trustedProxies = std::move(proxies);
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : ",") + item;
+    return out.empty() ? "(none)" : out;
+}
+
+// An integer option bound to one member.
+Option intOption(const char* flag, const char* env, const char* valueName, const char* about, int Settings::*member,
+                 int min, int max) {
+    return {flag, env, valueName, about, [member](const Settings& s) { return std::to_string(s.*member); },
+            [member, min, max](Settings& s, std::string_view v) { s.*member = parseInt(v, min, max); }};
+}
+
+Option limitOption(const char* flag, const char* env, const char* kind, int RateLimits::*member) {
+    return {flag, env, "N", std::string(kind) + " requests per minute per client address (0: no limit)",
+            [member](const Settings& s) { return std::to_string(s.limits.*member); },
+            [member](Settings& s, std::string_view v) { s.limits.*member = parseInt(v, 0, 1'000'000); }};
+}
+
+const std::vector<Option>& options() {
+    static const std::vector<Option> table = [] {
+        std::vector<Option> t;
+        t.reserve(16);
+        t.push_back({"--listen", "KALDORA_LEADERBOARD_LISTEN", "HOST:PORT", "address to listen on (port 0: any free port)",
+                     [](const Settings& s) { return s.listenHost + ":" + std::to_string(s.listenPort); },
+                     applyListen});
+        t.push_back({"--db", "KALDORA_LEADERBOARD_DB", "URL", "storage: sqlite:PATH or postgresql://USER@HOST/DB",
+                     [](const Settings& s) { return s.database; }, applyDatabase});
+        t.push_back({"--sqlite-sync", "KALDORA_LEADERBOARD_SQLITE_SYNC", "full|normal",
+                     "SQLite synchronous mode (normal may lose the last games on power loss, never on a crash)",
+                     [](const Settings& s) { return s.sqliteSync == SqliteSync::Full ? "full" : "normal"; },
+                     applySync});
+        t.push_back(intOption("--busy-timeout", "KALDORA_LEADERBOARD_BUSY_TIMEOUT", "MS",
+                              "how long SQLite waits for a lock held elsewhere", &Settings::busyTimeoutMs, 0, 600'000));
+        t.push_back(intOption("--threads", "KALDORA_LEADERBOARD_THREADS", "N",
+                              "worker threads; each open connection holds one", &Settings::threads, 2, 4096));
+        t.push_back(intOption("--pg-connections", "KALDORA_LEADERBOARD_PG_CONNECTIONS", "N",
+                              "PostgreSQL connections per instance; requests beyond them wait for one",
+                              &Settings::pgConnections, 1, 1024));
+        t.push_back(intOption("--keep-alive-max", "KALDORA_LEADERBOARD_KEEP_ALIVE_MAX", "N",
+                              "requests served on one connection before it is closed (kept below --threads)", &Settings::keepAliveMaxRequests,
+                              1, 100'000));
+        t.push_back(intOption("--keep-alive-timeout", "KALDORA_LEADERBOARD_KEEP_ALIVE_TIMEOUT", "SECONDS",
+                              "how long an idle connection is kept", &Settings::keepAliveTimeoutSeconds, 0, 3600));
+        t.push_back(intOption("--read-timeout", "KALDORA_LEADERBOARD_READ_TIMEOUT", "SECONDS",
+                              "longest wait for the next bytes of a request", &Settings::readTimeoutSeconds, 1, 3600));
+        t.push_back(intOption("--write-timeout", "KALDORA_LEADERBOARD_WRITE_TIMEOUT", "SECONDS",
+                              "longest wait for a client to take an answer", &Settings::writeTimeoutSeconds, 1, 3600));
+        t.push_back({"--max-body", "KALDORA_LEADERBOARD_MAX_BODY", "BYTES", "largest request body accepted",
+                     [](const Settings& s) { return std::to_string(s.maxBodyBytes); },
+                     [](Settings& s, std::string_view v) { s.maxBodyBytes = static_cast<size_t>(parseInt(v, 64, 8192)); }});
+        t.push_back(limitOption("--fetch-limit", "KALDORA_LEADERBOARD_FETCH_LIMIT", "getPlayers", &RateLimits::fetchPerMinute));
+        t.push_back(limitOption("--submit-limit", "KALDORA_LEADERBOARD_SUBMIT_LIMIT", "submitPlayer",
+                                &RateLimits::submitPerMinute));
+        t.push_back(limitOption("--healthz-limit", "KALDORA_LEADERBOARD_HEALTHZ_LIMIT", "/healthz",
+                                &RateLimits::healthzPerMinute));
+        t.push_back({"--trusted-proxy", "KALDORA_LEADERBOARD_TRUSTED_PROXY", "ADDR[,ADDR...]",
+                     "proxies whose X-Real-IP header names the client", [](const Settings& s) { return joined(s.trustedProxies); },
+                     applyProxies});
+        t.push_back({"--help", nullptr, nullptr, "print this help and exit", nullptr,
+                     [](Settings& s, std::string_view) { s.help = true; }});
+        return t;
+    }();
+    return table;
+}
+
+const Option* findOption(std::string_view flag) {
+    for (const Option& option : options()) {
+        if (flag == option.flag) return &option;
+    }
+    return nullptr;
+}
+
+void applyOption(const Option& option, Settings& s, std::string_view value, const std::string& source) {
+    try {
+        option.apply(s, value);
+    } catch (const SettingsError& e) {
+        throw SettingsError(source + ": " + e.what());
+    }
+}
+
+void applyEnvironment(Settings& s, const Environment& env) {
+    for (const Option& option : options()) {
+        if (!option.env) continue;
+        const char* value = env(option.env);
+        if (value && *value) applyOption(option, s, value, option.env);
+    }
+}
+
+void applyArguments(Settings& s, std::span<const char* const> args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view value;
+        bool hasValue = false;
+        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        const Option* option = findOption(arg);
+        if (!option) throw SettingsError("unknown option \"" + std::string(arg) + "\" (see --help)");
+        if (option->valueName && !hasValue) {
+            if (i + 1 >= args.size()) throw SettingsError(std::string(option->flag) + " needs a value");
+            value = args[++i];
+        } else if (!option->valueName && hasValue) {
+            throw SettingsError(std::string(option->flag) + " takes no value");
+        }
+        applyOption(*option, s, value, option->flag);
+    }
+}
+
+}  // namespace
+
+Environment processEnvironment() {
+    return [](const char* name) { return std::getenv(name); };
+}
+
+std::string defaultDatabase(const Environment& env) {
+    auto set = [&](const char* name) -> std::string {
+        const char* value = env(name);
+        return value ? value : "";
+    };
+    std::string folder = set("KALDORA_DATA_DIR");
+    // XDG asks to ignore a relative XDG_DATA_HOME.
+    if (folder.empty() && set("XDG_DATA_HOME").starts_with("/")) folder = set("XDG_DATA_HOME") + "/kaldora";
+    if (folder.empty() && !set("HOME").empty()) folder = set("HOME") + "/.local/share/kaldora";
+    if (folder.empty()) throw SettingsError("no data folder: set KALDORA_DATA_DIR, XDG_DATA_HOME or HOME, or pass --db");
+    return "sqlite:" + folder + "/leaderboard.db";
+}
+
+Settings parseSettings(std::span<const char* const> args, const Environment& env) {
+    Settings s;
+    applyEnvironment(s, env);
+    applyArguments(s, args);
+    if (s.database.empty() && !s.help) s.database = defaultDatabase(env);
+    return s;
+}
+
+std::string helpText(const Environment& env) {
+    Settings defaults;
+    try {
+        defaults.database = defaultDatabase(env);
+    } catch (const SettingsError&) {
+        defaults.database = "(none: set KALDORA_DATA_DIR)";
+    }
+    std::ostringstream out;
+    out << "kaldora-leaderboard: the leaderboard service of Kaldora.\n\n"
+           "Usage: kaldora-leaderboard [OPTION...]\n\n"
+           "Each option may also be given by its environment variable; a flag wins.\n\n";
+    for (const Option& option : options()) {
+        out << "  " << option.flag;
+        if (option.valueName) out << ' ' << option.valueName;
+        out << "\n      " << option.about;
+        if (option.shown) out << " [default: " << option.shown(defaults) << "]";
+        if (option.env) out << "\n      environment: " << option.env;
+        out << '\n';
+    }
+    out << "\nThe word list for names is the built-in one, or the file named by KALDORA_WORD_LIST.\n";
+    return out.str();
+}
+
+}  // namespace leaderboard

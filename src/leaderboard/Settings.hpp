@@ -1,0 +1,63 @@
+#pragma once
+// The service's settings: defaults in code, overridden by environment
+// variables (KALDORA_LEADERBOARD_...), overridden in turn by flags.
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace leaderboard {
+
+enum class SqliteSync { Full, Normal };
+
+struct RateLimits {
+    // Requests per minute per client address; 0 turns the limit off.
+    int fetchPerMinute = 120;
+    int submitPerMinute = 12;
+    int healthzPerMinute = 600;
+};
+
+struct Settings {
+    std::string listenHost = "127.0.0.1";
+    int listenPort = 8080;  // 0 picks a free port, reported in the log
+    std::string database;   // "sqlite:PATH" or "postgresql://..."
+    SqliteSync sqliteSync = SqliteSync::Full;
+    int busyTimeoutMs = 5000;
+    int threads = 64;
+    int pgConnections = 16;  // per instance; SQLite has a reader for each thread
+    int keepAliveMaxRequests = 50;  // below the pool size
+    int keepAliveTimeoutSeconds = 2;
+    int readTimeoutSeconds = 5;
+    int writeTimeoutSeconds = 5;
+    size_t maxBodyBytes = 2048;
+    RateLimits limits;
+    std::vector<std::string> trustedProxies;
+    bool help = false;
+};
+
+// A bad flag, value or environment variable; the message names it.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads one environment variable; null when unset.
+using Environment = std::function<const char*(const char* name)>;
+
+// The process environment.
+Environment processEnvironment();
+
+// The settings from the environment and the arguments after the program name.
+Settings parseSettings(std::span<const char* const> args, const Environment& env);
+
+// "sqlite:<data folder>/leaderboard.db", the data folder being
+// KALDORA_DATA_DIR, else $XDG_DATA_HOME/kaldora, else ~/.local/share/kaldora.
+std::string defaultDatabase(const Environment& env);
+
+// What --help prints.
+std::string helpText(const Environment& env);
+
+}  // namespace leaderboard

@@ -1,0 +1,64 @@
+#include "leaderboard/SqliteSchema.hpp"
+
+#include <array>
+#include <string>
+
+#include "leaderboard/Storage.hpp"
+
+namespace leaderboard::sqlite {
+
+namespace {
+
+// Step N takes the schema from version N to N + 1. Steps are only ever
+// appended.
+constexpr std::array STEPS = {
+    R"sql(
+CREATE TABLE games (
+    id INTEGER PRIMARY KEY,
+    user_guid TEXT NOT NULL,
+    username TEXT NOT NULL,
+    actions TEXT NOT NULL,
+    live_days INTEGER NOT NULL,
+    live_players INTEGER NOT NULL,
+    stored_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))
+);
+-- The newest game of each player, keyed by that game's id so that the fetch
+-- walks the table backwards and stops after the page.
+CREATE TABLE newest_games (
+    game_id INTEGER PRIMARY KEY,
+    user_guid TEXT NOT NULL UNIQUE,
+    username TEXT NOT NULL,
+    actions TEXT NOT NULL
+);
+-- One row: writes are serialised through one connection anyway.
+CREATE TABLE statistics (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    players INTEGER NOT NULL,
+    survivors INTEGER NOT NULL,
+    live_days_sum INTEGER NOT NULL,
+    chiefs INTEGER NOT NULL
+);
+INSERT INTO statistics VALUES (1, 0, 0, 0, 0);
+)sql",
+};
+
+}  // namespace
+
+void migrate(Database& db) {
+    db.exec("BEGIN IMMEDIATE");
+    try {
+        const int64_t version = db.queryInt("PRAGMA user_version");
+        if (version > static_cast<int64_t>(STEPS.size())) {
+            throw StorageError("the database has schema version " + std::to_string(version) +
+                               ", newer than this program's " + std::to_string(STEPS.size()));
+        }
+        for (auto step = static_cast<size_t>(version); step < STEPS.size(); ++step) db.exec(STEPS[step]);
+        db.exec("PRAGMA user_version = " + std::to_string(STEPS.size()));
+        db.exec("COMMIT");
+    } catch (...) {
+        db.rollbackQuietly();
+        throw;
+    }
+}
+
+}  // namespace leaderboard::sqlite

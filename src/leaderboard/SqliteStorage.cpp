@@ -1,0 +1,64 @@
+#include "leaderboard/SqliteStorage.hpp"
+
+#include <filesystem>
+
+namespace leaderboard {
+
+namespace {
+
+// The writer creates the file; its folder (the data folder) may be new.
+const std::string& withFolder(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (ec) throw StorageError("cannot create " + parent.string() + ": " + ec.message());
+    return path;
+}
+
+}  // namespace
+
+SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
+    : db(path, busyTimeoutMs),
+      newest(db.prepare("SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC "
+                        "LIMIT ?1 OFFSET ?2")),
+      games(db.prepare("SELECT players FROM statistics WHERE id = 1")) {
+    db.exec("PRAGMA query_only = 1");
+}
+
+SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings)
+    : writer_(withFolder(path), settings),
+      readers_(static_cast<size_t>(settings.threads),
+               [path, timeout = settings.busyTimeoutMs] { return std::make_unique<Reader>(path, timeout); }) {}
+
+template <typename Use>
+auto SqliteStorage::read(Use&& use) {
+    // A failed SQLite read leaves the connection usable.
+    return readers_.with(std::forward<Use>(use), [](const Reader&) { return true; });
+}
+
+Statistics SqliteStorage::store(const Submission& game) { return writer_.store(game); }
+
+std::vector<PlayerEntry> SqliteStorage::newestPlayers(int64_t skip, int count) {
+    return read([&](Reader& r) {
+        sqlite::ResetOnExit reset(r.newest);
+        r.newest.bind(1, int64_t{count}).bind(2, skip);
+        std::vector<PlayerEntry> players;
+        while (r.newest.step()) players.push_back({r.newest.columnText(0), r.newest.columnText(1), r.newest.columnText(2)});
+        return players;
+    });
+}
+
+StorageHealth SqliteStorage::health() {
+    try {
+        const int64_t games = read([](Reader& r) {
+            sqlite::ResetOnExit reset(r.games);
+            if (!r.games.step()) throw StorageError("sqlite: the statistics row is missing");
+            return r.games.columnInt(0);
+        });
+        return {"sqlite", true, games};
+    } catch (const std::exception&) {
+        return {"sqlite", false, 0};
+    }
+}
+
+}  // namespace leaderboard

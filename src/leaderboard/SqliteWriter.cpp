@@ -1,0 +1,127 @@
+#include "leaderboard/SqliteWriter.hpp"
+
+#include "leaderboard/SqliteSchema.hpp"
+
+namespace leaderboard::sqlite {
+
+namespace {
+
+// Bounds one transaction, so a flood of games is acknowledged in steps.
+constexpr size_t MAX_BATCH = 256;
+
+Database& configured(Database& db, const Settings& settings) {
+    {
+        Statement wal = db.prepare("PRAGMA journal_mode = WAL");
+        if (!wal.step() || wal.columnText(0) != "wal") throw StorageError("sqlite: the database cannot use WAL");
+    }
+    db.exec(settings.sqliteSync == SqliteSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+    // The player index takes random keys: keep its pages in memory (64 MiB).
+    db.exec("PRAGMA cache_size = -65536");
+    migrate(db);
+    return db;
+}
+
+}  // namespace
+
+Writer::Writer(const std::string& path, const Settings& settings)
+    : db_(path, settings.busyTimeoutMs),
+      insertGame_(configured(db_, settings)
+                      .prepare("INSERT INTO games (user_guid, username, actions, live_days, live_players) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5)")),
+      keepNewest_(db_.prepare("INSERT INTO newest_games (game_id, user_guid, username, actions) "
+                              "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (user_guid) DO UPDATE SET "
+                              "game_id = excluded.game_id, username = excluded.username, actions = excluded.actions "
+                              "WHERE excluded.game_id > newest_games.game_id")),
+      readCounters_(db_.prepare("SELECT players, survivors, live_days_sum, chiefs FROM statistics WHERE id = 1")),
+      writeCounters_(db_.prepare("UPDATE statistics SET players = ?1, survivors = ?2, live_days_sum = ?3, chiefs = ?4 "
+                                 "WHERE id = 1")),
+      thread_([this] { run(); }) {}
+
+Writer::~Writer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+Statistics Writer::store(const Submission& game) {
+    Pending pending{&game, {}};
+    std::future<Statistics> result = pending.result.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) throw StorageError("the storage is closing");
+        queue_.push_back(&pending);
+    }
+    wake_.notify_one();
+    return result.get();
+}
+
+void Writer::run() {
+    for (;;) {
+        const std::vector<Pending*> batch = nextBatch();
+        if (batch.empty()) return;  // stopping, and nothing left
+        commit(batch);
+    }
+}
+
+std::vector<Writer::Pending*> Writer::nextBatch() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    const size_t count = std::min(queue_.size(), MAX_BATCH);
+    std::vector<Pending*> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+    return batch;
+}
+
+// The counter row is read once and written once per transaction; in
+// between each game's statistics are the running totals.
+void Writer::commit(const std::vector<Pending*>& batch) {
+    std::vector<Statistics> results;
+    results.reserve(batch.size());
+    try {
+        db_.exec("BEGIN IMMEDIATE");
+        Statistics running = counters();
+        for (const Pending* pending : batch) {
+            const Submission& game = *pending->game;
+            write(game);
+            running.players += 1;
+            running.survivors += game.survived();
+            running.liveDaysSum += game.liveDays;
+            running.chiefs += game.hidFood();
+            results.push_back(running);
+        }
+        ResetOnExit reset(writeCounters_);
+        writeCounters_.bind(1, running.players).bind(2, running.survivors);
+        writeCounters_.bind(3, running.liveDaysSum).bind(4, running.chiefs);
+        writeCounters_.step();
+        db_.exec("COMMIT");
+    } catch (...) {
+        db_.rollbackQuietly();
+        // Nothing of the batch is kept, so nothing of it is acknowledged.
+        for (Pending* pending : batch) pending->result.set_exception(std::current_exception());
+        return;
+    }
+    for (size_t i = 0; i < batch.size(); ++i) batch[i]->result.set_value(results[i]);
+}
+
+Statistics Writer::counters() {
+    ResetOnExit reset(readCounters_);
+    if (!readCounters_.step()) throw StorageError("sqlite: the statistics row is missing");
+    return {readCounters_.columnInt(0), readCounters_.columnInt(1), readCounters_.columnInt(2), readCounters_.columnInt(3)};
+}
+
+void Writer::write(const Submission& game) {
+    ResetOnExit resetInsert(insertGame_);
+    insertGame_.bind(1, game.userGuid).bind(2, game.username).bind(3, game.actions);
+    insertGame_.bind(4, int64_t{game.liveDays}).bind(5, int64_t{game.livePlayers});
+    insertGame_.step();
+    const int64_t id = db_.lastInsertId();
+
+    ResetOnExit resetNewest(keepNewest_);
+    keepNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
+    keepNewest_.step();
+}
+
+}  // namespace leaderboard::sqlite

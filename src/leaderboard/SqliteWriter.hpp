@@ -1,0 +1,56 @@
+#pragma once
+// The one connection that writes to the SQLite database. Worker threads
+// hand it their games and wait; it stores whatever has queued up meanwhile
+// in one BEGIN IMMEDIATE transaction, so one fsync acknowledges many games
+// (group commit) and each game still gets the statistics as of itself.
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "leaderboard/SqliteDb.hpp"
+#include "leaderboard/Storage.hpp"
+
+namespace leaderboard::sqlite {
+
+class Writer {
+public:
+    // Opens the database in WAL mode and brings its schema up to date.
+    Writer(const std::string& path, const Settings& settings);
+    // Stores what is still queued, then closes.
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Returns once the game is committed.
+    Statistics store(const Submission& game);
+
+private:
+    struct Pending {
+        const Submission* game;
+        std::promise<Statistics> result;
+    };
+
+    void run();
+    std::vector<Pending*> nextBatch();
+    void commit(const std::vector<Pending*>& batch);
+    Statistics counters();
+    void write(const Submission& game);
+
+    Database db_;
+    Statement insertGame_;
+    Statement keepNewest_;
+    Statement readCounters_;
+    Statement writeCounters_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Pending*> queue_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: it starts once everything above is ready
+};
+
+}  // namespace leaderboard::sqlite

@@ -1,0 +1,67 @@
+#pragma once
+// Where finished games are kept. Two backends share this interface: SQLite
+// on one machine, PostgreSQL for several service instances.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "leaderboard/Settings.hpp"
+#include "leaderboard/Validation.hpp"
+
+namespace leaderboard {
+
+// The four figures over all stored games.
+struct Statistics {
+    int64_t players = 0;
+    int64_t survivors = 0;
+    int64_t liveDaysSum = 0;
+    int64_t chiefs = 0;  // games whose actions hold "c"
+
+    double averageLiveDays() const {
+        return players == 0 ? 0.0 : static_cast<double>(liveDaysSum) / static_cast<double>(players);
+    }
+};
+
+// The newest stored game of one player.
+struct PlayerEntry {
+    std::string userGuid;
+    std::string username;
+    std::string actions;
+};
+
+struct StorageHealth {
+    std::string backend;  // "sqlite" or "postgresql"
+    bool ok = false;
+    int64_t games = 0;
+};
+
+// The storage failed: the request gets 503 and nothing is acknowledged.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Stores the game and its share of the statistics in one transaction and
+    // returns the statistics including it; once this returns, the game
+    // survives the process being killed.
+    virtual Statistics store(const Submission& game) = 0;
+
+    // The newest game of each player, newest first, skipping `skip`.
+    virtual std::vector<PlayerEntry> newestPlayers(int64_t skip, int count) = 0;
+
+    // Never raises: a failing storage reports ok = false.
+    virtual StorageHealth health() = 0;
+};
+
+// Opens (creating or upgrading the schema) the storage that the settings'
+// database names. Raises StorageError.
+std::unique_ptr<Storage> openStorage(const Settings& settings);
+
+}  // namespace leaderboard

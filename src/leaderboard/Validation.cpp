@@ -1,0 +1,142 @@
+#include "leaderboard/Validation.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "game/manager/SWordFilter.hpp"
+#include "leaderboard/RequestError.hpp"
+#include "platform/Utf16.hpp"
+
+namespace leaderboard {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& reason) { throw RequestError(400, reason); }
+
+const std::string& field(const Form& form, const char* name) {
+    const auto it = form.find(name);
+    if (it == form.end()) refuse(std::string(name) + " is missing");
+    return it->second;
+}
+
+// Digits only: no sign, no spaces, no fraction.
+std::optional<int64_t> wholeNumber(std::string_view text) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) return std::numeric_limits<int64_t>::max();
+    return value;
+}
+
+int boundedNumber(const Form& form, const char* name, int max) {
+    const auto value = wholeNumber(field(form, name));
+    if (!value || *value > max) refuse(std::string(name) + " must be a whole number from 0 to " + std::to_string(max));
+    return static_cast<int>(*value);
+}
+
+// C0 and C1 controls and DEL: a name is shown in a story text.
+bool hasControlCharacter(std::string_view utf8) {
+    const std::u16string units = platform::toUtf16(utf8);
+    return std::any_of(units.begin(), units.end(), [](char16_t u) { return u < 0x20 || (u >= 0x7f && u <= 0x9f); });
+}
+
+std::string cleanName(const std::string& raw, const manager::SWordFilter& filter) {
+    if (!isWellFormedUtf8(raw)) refuse("username is not valid UTF-8");
+    if (hasControlCharacter(raw)) refuse("username holds control characters");
+    std::string cleaned = filter.searchAndReplace(raw);
+    const size_t units = platform::utf16Length(cleaned);
+    if (units == 0 || units > MAX_NAME_UNITS) {
+        refuse("username must be 1 to " + std::to_string(MAX_NAME_UNITS) + " characters after the word filter");
+    }
+    return cleaned;
+}
+
+// At least one day (two codes): the game replays the string cyclically, so
+// an empty one would leave a ghost player with nothing to do.
+std::string checkedActions(const std::string& actions) {
+    const bool letters = std::all_of(actions.begin(), actions.end(), [](char c) { return c >= 'a' && c <= 'e'; });
+    if (!letters || actions.empty() || actions.size() % 2 != 0 || actions.size() > MAX_ACTIONS) {
+        refuse("actions must be 2 to " + std::to_string(MAX_ACTIONS) + " letters a to e, an even number");
+    }
+    return actions;
+}
+
+std::string checkedGuid(const std::string& guid) {
+    const bool alphabet = std::all_of(guid.begin(), guid.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
+    if (!alphabet || guid.empty() || guid.size() > MAX_GUID) {
+        refuse("userGuid must be 1 to " + std::to_string(MAX_GUID) + " letters, digits or '-'");
+    }
+    return guid;
+}
+
+struct Utf8Lead {
+    int extra;             // continuation bytes; -1 for a byte that cannot lead
+    uint32_t payloadMask;  // the lead byte's bits of the code point
+    uint32_t smallest;     // below it the form is overlong
+};
+
+Utf8Lead utf8Lead(unsigned char lead) {
+    if (lead < 0x80) return {0, 0x7f, 0};
+    if ((lead & 0xe0) == 0xc0) return {1, 0x1f, 0x80};
+    if ((lead & 0xf0) == 0xe0) return {2, 0x0f, 0x800};
+    if ((lead & 0xf8) == 0xf0) return {3, 0x07, 0x10000};
+    return {-1, 0, 0};
+}
+
+}  // namespace
+
+Submission validateSubmission(const Form& form, const manager::SWordFilter& filter) {
+    Submission s;
+    s.username = cleanName(field(form, "username"), filter);
+    s.actions = checkedActions(field(form, "actions"));
+    s.liveDays = boundedNumber(form, "liveDays", MAX_LIVE_DAYS);
+    s.livePlayers = boundedNumber(form, "livePlayers", MAX_LIVE_PLAYERS);
+    s.userGuid = checkedGuid(field(form, "userGuid"));
+    return s;
+}
+
+FetchRange parseFetchRange(std::string_view query) {
+    FetchRange range;
+    Form form;
+    try {
+        form = parseForm(query);
+    } catch (const RequestError&) {
+        return range;  // a broken query string names no values at all
+    }
+    if (const auto it = form.find("startIndex"); it != form.end()) {
+        range.start = wholeNumber(it->second).value_or(0);
+    }
+    if (const auto it = form.find("len"); it != form.end()) {
+        const auto length = wholeNumber(it->second);
+        if (length) range.length = static_cast<int>(std::min<int64_t>(*length, MAX_FETCH_LENGTH));
+    }
+    return range;
+}
+
+bool isWellFormedUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const Utf8Lead form = utf8Lead(lead);
+        if (form.extra < 0) return false;
+        const auto extra = static_cast<size_t>(form.extra);
+        if (i + extra >= text.size()) return false;
+        uint32_t cp = lead & form.payloadMask;
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (next & 0x3fu);
+        }
+        if (cp < form.smallest || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+}  // namespace leaderboard

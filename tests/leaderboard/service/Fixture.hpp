@@ -1,0 +1,63 @@
+#pragma once
+// A service under test: a temporary folder with a word list and (for
+// SQLite) the database, the real executable started on a free port, and
+// the helpers most tests share.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Processes.hpp"
+#include "TestHttp.hpp"
+
+namespace leaderboard::testing {
+
+enum class Backend { Sqlite, Postgres };
+
+struct Game {
+    std::string guid;
+    std::string name;
+    std::string actions;
+    int liveDays = 1;
+    int livePlayers = 0;
+
+    std::vector<std::pair<std::string, std::string>> fields() const;
+};
+
+struct Player {
+    std::string guid;
+    std::string name;
+    std::string actions;
+    bool operator==(const Player&) const = default;
+};
+
+class ServiceFixture {
+public:
+    explicit ServiceFixture(Backend backend);
+    ~ServiceFixture();
+
+    // Starts (or restarts) the service on the same database. Rate limits are
+    // off unless `extraArgs` sets them: every test client is 127.0.0.1.
+    ServiceProcess& start(const std::vector<std::string>& extraArgs = {});
+    ServiceProcess& service() { return *service_; }
+    int port() const { return service_->port(); }
+
+    // Stores the game; fails the test unless it is acknowledged.
+    nlohmann::json store(const Game& game);
+    // Every stored player, page by page, in the order of the fetch.
+    std::vector<Player> allPlayers();
+    int64_t storedGames();
+
+    Backend backend;
+    std::string folder;
+    std::string database;
+
+private:
+    std::unique_ptr<ServiceProcess> service_;
+};
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+
+}  // namespace leaderboard::testing

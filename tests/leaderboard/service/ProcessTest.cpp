@@ -1,0 +1,106 @@
+// How the service process behaves as a process: its pool under slow
+// clients, its stop, its command line.
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Fixture.hpp"
+
+namespace leaderboard::testing {
+namespace {
+
+class ProcessTest : public ::testing::Test {
+protected:
+    ProcessTest() : f(Backend::Sqlite) {}
+    ServiceFixture f;
+};
+
+// Each open connection holds one pool thread; clients that send a byte now
+// and then hold theirs for a long time. With more of them than httplib's
+// own default pool, /healthz answers only if --threads sized the pool.
+TEST_F(ProcessTest, HealthzAnswersWhileClientsTrickleBytes) {
+    constexpr int TRICKLERS = 20;
+    f.start({"--threads", "24", "--read-timeout", "60"});
+    std::vector<int> sockets;
+    for (int i = 0; i < TRICKLERS; ++i) {
+        const int fd = connectTo(f.port());
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+    }
+    std::atomic<bool> done = false;
+    std::thread trickle([&] {
+        const std::string request = "POST /game/kaldora/v1.1/submitPlayer.php HTTP/1.1\r\nHost: x\r\n";
+        for (size_t i = 0; !done && i < request.size(); ++i) {
+            for (const int fd : sockets) send(fd, &request[i], 1, MSG_NOSIGNAL);
+            for (int wait = 0; wait < 10 && !done; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let every trickler be taken by a thread
+    const HttpAnswer health = healthz(f.port());
+    done = true;
+    trickle.join();
+    for (const int fd : sockets) close(fd);
+    EXPECT_EQ(health.status, 200) << health.body;
+    EXPECT_EQ(health.json().at("status"), "ok");
+}
+
+TEST_F(ProcessTest, SigtermLetsTheRequestInFlightFinishThenStops) {
+    f.start();
+    const std::string request =
+        requestText("POST", SUBMIT, formEncode(Game{"inflight", "name", "ab", 2, 1}.fields()),
+                    {"Content-Type: application/x-www-form-urlencoded"});
+    const size_t half = request.size() - 10;
+    const int fd = connectTo(f.port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, request.data(), half, MSG_NOSIGNAL), static_cast<ssize_t>(half));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the service has taken the connection
+    f.service().signal(SIGTERM);
+    ASSERT_TRUE(f.service().waitForLog("stopping on SIGTERM")) << f.service().log();
+    ASSERT_EQ(send(fd, request.data() + half, request.size() - half, MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size() - half));
+    std::string answer;
+    char buffer[1024];
+    ssize_t n = 0;
+    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK")) << answer;
+    EXPECT_EQ(f.service().wait(), 0);
+    EXPECT_NE(f.service().log().find("stopped"), std::string::npos);
+
+    f.start();
+    EXPECT_EQ(f.storedGames(), 1);
+}
+
+TEST_F(ProcessTest, HelpAndBadSettings) {
+    const Finished help = runCommand({serviceBinary(), "--help"}, f.folder + "/help.out");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--listen HOST:PORT"), std::string::npos) << help.output;
+
+    const Finished bad = runCommand({serviceBinary(), "--threads", "many"}, f.folder + "/bad.out");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--threads"), std::string::npos) << bad.output;
+
+    const Finished badEnv =
+        runCommand({serviceBinary()}, f.folder + "/env.out", {{"KALDORA_LEADERBOARD_LISTEN", "nowhere"}});
+    EXPECT_EQ(badEnv.exitCode, 2);
+
+    // A port in use is a failure to start, said as such.
+    ServiceProcess& running = f.start();
+    const Finished taken = runCommand(
+        {serviceBinary(), "--listen", "127.0.0.1:" + std::to_string(running.port()), "--db", f.database},
+        f.folder + "/taken.out", {{"KALDORA_WORD_LIST", f.folder + "/words.json"}});
+    EXPECT_EQ(taken.exitCode, 1);
+    EXPECT_NE(taken.output.find("cannot listen"), std::string::npos) << taken.output;
+
+    const Finished badWords = runCommand({serviceBinary(), "--listen", "127.0.0.1:0", "--db", f.database},
+                                         f.folder + "/words.out", {{"KALDORA_WORD_LIST", f.folder + "/missing.json"}});
+    EXPECT_EQ(badWords.exitCode, 1);
+    EXPECT_NE(badWords.output.find("word list"), std::string::npos) << badWords.output;
+}
+
+}  // namespace
+}  // namespace leaderboard::testing

@@ -1,0 +1,44 @@
+#pragma once
+// HTTP as the tests speak it: plain bytes over a loopback socket, so that a
+// test controls every byte of a request, malformed ones included.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace leaderboard::testing {
+
+inline constexpr const char* FETCH = "/game/kaldora/v1.1/getPlayers.php";
+inline constexpr const char* SUBMIT = "/game/kaldora/v1.1/submitPlayer.php";
+
+struct HttpAnswer {
+    int status = 0;  // 0 when no answer came
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+
+    nlohmann::json json() const;
+};
+
+// Percent-encodes every byte but letters, digits and "-._~".
+std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);
+
+// "METHOD target HTTP/1.1" with Host, Connection: close, the extra header
+// lines and, when there is a body, its Content-Length.
+std::string requestText(const std::string& method, const std::string& target, const std::string& body = "",
+                        const std::vector<std::string>& headerLines = {});
+
+// Sends the bytes on a new connection and reads the answer to its end.
+HttpAnswer sendRaw(int port, const std::string& requestBytes);
+
+// The usual requests of the game.
+HttpAnswer submit(int port, const std::vector<std::pair<std::string, std::string>>& fields,
+                  const std::vector<std::string>& headerLines = {});
+HttpAnswer fetch(int port, const std::string& query = "");
+HttpAnswer healthz(int port);
+
+// A connected loopback socket, or -1.
+int connectTo(int port);
+
+}  // namespace leaderboard::testing

@@ -1,0 +1,63 @@
+#include "leaderboard/RateLimiter.hpp"
+
+#include <gtest/gtest.h>
+
+namespace leaderboard {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The limiter reads a clock that the test moves by hand.
+class RateLimiterTest : public ::testing::Test {
+protected:
+    RateLimiter limiter(int perMinute) {
+        return RateLimiter(perMinute, 1000, [this] { return now; });
+    }
+
+    static int allowedInARow(RateLimiter& limiter, const std::string& client) {
+        int n = 0;
+        while (limiter.allow(client) && n < 1000) ++n;
+        return n;
+    }
+
+    std::chrono::steady_clock::time_point now{};
+};
+
+TEST_F(RateLimiterTest, AllowsAMinutesWorthAtOnceThenRefillsEvenly) {
+    RateLimiter l = limiter(6);
+    EXPECT_EQ(allowedInARow(l, "1.2.3.4"), 6);
+    now += 9s;
+    EXPECT_FALSE(l.allow("1.2.3.4"));
+    now += 1s;  // one request per ten seconds comes back
+    EXPECT_TRUE(l.allow("1.2.3.4"));
+    EXPECT_FALSE(l.allow("1.2.3.4"));
+    now += 1h;  // never more than a minute's worth
+    EXPECT_EQ(allowedInARow(l, "1.2.3.4"), 6);
+    EXPECT_EQ(l.retryAfterSeconds(), 10);
+}
+
+TEST_F(RateLimiterTest, CountsEachClientApart) {
+    RateLimiter l = limiter(2);
+    EXPECT_EQ(allowedInARow(l, "a"), 2);
+    EXPECT_EQ(allowedInARow(l, "b"), 2);
+    EXPECT_FALSE(l.allow("a"));
+}
+
+TEST_F(RateLimiterTest, ZeroMeansNoLimit) {
+    RateLimiter l = limiter(0);
+    EXPECT_EQ(allowedInARow(l, "a"), 1000);
+}
+
+TEST_F(RateLimiterTest, ForgettingIdleClientsKeepsBusyOnesLimited) {
+    RateLimiter l(1, 16 * 4, [this] { return now; });  // four addresses per shard
+    EXPECT_TRUE(l.allow("busy"));
+    for (int i = 0; i < 500; ++i) {
+        now += 61s;  // every earlier client's bucket is full again, so forgettable
+        EXPECT_TRUE(l.allow("idle-" + std::to_string(i)));
+        EXPECT_TRUE(l.allow("busy"));
+        EXPECT_FALSE(l.allow("busy"));
+    }
+}
+
+}  // namespace
+}  // namespace leaderboard

@@ -1,0 +1,88 @@
+#include "leaderboard/SqliteStorage.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+namespace leaderboard {
+namespace {
+
+class SqliteStorageTest : public ::testing::Test {
+protected:
+    SqliteStorageTest() {
+        char pattern[] = "/tmp/kaldora-sqlite-XXXXXX";
+        folder = mkdtemp(pattern);
+        path = folder + "/sub/leaderboard.db";
+    }
+    ~SqliteStorageTest() override { std::filesystem::remove_all(folder); }
+
+    static Submission game(const std::string& guid, int liveDays, const std::string& actions = "ab") {
+        return {"名字", actions, liveDays, 1, guid};
+    }
+
+    std::string folder;
+    std::string path;
+    Settings settings;
+};
+
+TEST_F(SqliteStorageTest, KeepsGamesAndCountersAcrossReopening) {
+    {
+        SqliteStorage storage(path, settings);  // creates the missing folder too
+        storage.store(game("a", 15, "cc"));
+        storage.store(game("b", 3));
+    }
+    SqliteStorage reopened(path, settings);
+    const Statistics after = reopened.store(game("a", 6));
+    EXPECT_EQ(after.players, 3);
+    EXPECT_EQ(after.survivors, 1);
+    EXPECT_EQ(after.liveDaysSum, 24);
+    EXPECT_EQ(after.chiefs, 1);
+    const std::vector<PlayerEntry> players = reopened.newestPlayers(0, 10);
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].userGuid, "a");
+    EXPECT_EQ(players[0].actions, "ab");
+    EXPECT_EQ(players[1].userGuid, "b");
+    EXPECT_EQ(reopened.health().games, 3);
+}
+
+TEST_F(SqliteStorageTest, RefusesADatabaseFromANewerProgram) {
+    { SqliteStorage storage(path, settings); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    try {
+        SqliteStorage storage(path, settings);
+        ADD_FAILURE() << "opened";
+    } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("schema version 99"), std::string::npos) << e.what();
+    }
+}
+
+// Games stored together in one transaction still get the statistics as of
+// each of them: the counts the callers see are 1..N, each once.
+TEST_F(SqliteStorageTest, GroupedWritesEachSeeTheirOwnCount) {
+    SqliteStorage storage(path, settings);
+    constexpr int THREADS = 8;
+    constexpr int EACH = 40;
+    std::vector<std::vector<int64_t>> seen(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < EACH; ++i) seen[t].push_back(storage.store(game(std::to_string(t * EACH + i), 1)).players);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    std::vector<int64_t> all;
+    for (const auto& s : seen) all.insert(all.end(), s.begin(), s.end());
+    std::sort(all.begin(), all.end());
+    std::vector<int64_t> expected(THREADS * EACH);
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int64_t>(i) + 1;
+    EXPECT_EQ(all, expected);
+}
+
+}  // namespace
+}  // namespace leaderboard
