@@ -57,6 +57,12 @@ const ClassRecord& TextField::staticClass() {
             .method("appendText", &T::appendText)
             .method("setTextFormat", &T::reflectedSetTextFormat)
             .method("getTextFormat", &T::reflectedGetTextFormat)
+            .property("caretIndex", &T::caretIndex)
+            .property("selectionBeginIndex", &T::selectionBeginIndex)
+            .property("selectionEndIndex", &T::selectionEndIndex)
+            .method("setSelection", &T::setSelection)
+            .method("replaceSelectedText", &T::replaceSelectedText)
+            .method("replaceText", &T::replaceText)
             .defaultConstructor()
             .build();
     return r;
@@ -129,6 +135,8 @@ void TextField::textChanged() {
     // A text that shrank pulls the scroll position back; the check keeps the
     // common unscrolled field from laying out on every change.
     if (scrollV_ > 1) scrollV_ = scrollV();
+    clampSelection();
+    if (composing_) buildCompositionLayout();
     contentChanged();
 }
 
@@ -177,9 +185,15 @@ void TextField::setWordWrap(bool v) {
 }
 
 void TextField::setType(std::string_view type) {
-    if (type == INPUT) editable_ = true;
-    else if (type == DYNAMIC) editable_ = false;
+    if (type == INPUT) setEditable(true);
+    else if (type == DYNAMIC) setEditable(false);
     else throw ArgumentError("unknown text field type \"" + std::string(type) + "\"");
+}
+
+void TextField::setEditable(bool v) {
+    if (v == editable_) return;
+    editable_ = v;
+    if (focused_) contentChanged();  // the caret comes or goes
 }
 
 void TextField::setDisplayAsPassword(bool v) {
@@ -333,6 +347,107 @@ TextBox TextField::caretBox(int32_t index) const {
     return box;
 }
 
+// --- Caret and selection ----------------------------------------------------
+
+void TextField::clampSelection() {
+    anchor_ = std::clamp(anchor_, 0, length());
+    caret_ = std::clamp(caret_, 0, length());
+}
+
+void TextField::selectFromAnchor(int32_t anchor, int32_t caret) {
+    int32_t a = std::clamp(anchor, 0, length()), c = std::clamp(caret, 0, length());
+    if (a == anchor_ && c == caret_) return;
+    anchor_ = a, caret_ = c;
+    if (composing_) buildCompositionLayout();
+    if (focused_) contentChanged();
+}
+
+void TextField::setSelection(int32_t begin, int32_t end) { selectFromAnchor(begin, end); }
+
+void TextField::replaceText(int32_t begin, int32_t end, std::string_view text) {
+    int32_t n = length();
+    begin = std::clamp(begin, 0, n), end = std::clamp(end, begin, n);
+    int32_t inserted = static_cast<int32_t>(utf16Length(text));
+    // An end after the range moves with it; one inside it goes after the new text.
+    auto follow = [&](int32_t i) { return i >= end ? i + inserted - (end - begin) : i > begin ? begin + inserted : i; };
+    int32_t anchor = follow(anchor_), caret = follow(caret_);
+    layout_.replaceText(static_cast<size_t>(begin), static_cast<size_t>(end), text, defaultStyle_);
+    anchor_ = anchor, caret_ = caret;
+    textChanged();
+}
+
+void TextField::replaceSelectedText(std::string_view text) {
+    int32_t begin = selectionBeginIndex();
+    replaceText(begin, selectionEndIndex(), text);
+    anchor_ = caret_ = begin + static_cast<int32_t>(utf16Length(text));
+    if (composing_) buildCompositionLayout();
+}
+
+void TextField::scrollToCaret() {
+    TextBox box = layout_.caretBox(static_cast<size_t>(caret_));
+    long line = layout_.lineIndexAt(box.y + box.height / 2);
+    if (line < 0) return;
+    int32_t wanted = static_cast<int32_t>(line) + 1;
+    int32_t first = scrollV(), last = bottomScrollV();
+    if (wanted < first) setScrollV(wanted);
+    else if (wanted > last) setScrollV(first + (wanted - last));
+}
+
+// --- Focus and composition -----------------------------------------------------
+
+void TextField::setHasFocus(bool v) {
+    if (v == focused_) return;
+    focused_ = v;
+    contentChanged();
+}
+
+void TextField::setComposition(std::string_view text, int32_t cursor) {
+    composition_ = std::string(text);
+    std::u16string units = toUtf16(composition_);
+    int32_t n = static_cast<int32_t>(units.size());
+    if (cursor < 0) {
+        compositionCursor_ = n;
+    } else {
+        // Code points to units: a character beyond the first plane takes two.
+        int32_t unit = 0;
+        for (int32_t cp = 0; cp < cursor && unit < n; ++cp)
+            unit += (units[static_cast<size_t>(unit)] >= 0xD800 && units[static_cast<size_t>(unit)] < 0xDC00) ? 2 : 1;
+        compositionCursor_ = std::min(unit, n);
+    }
+    composing_ = !composition_.empty();
+    if (composing_) buildCompositionLayout();
+    else composingLayout_.reset();
+    contentChanged();
+}
+
+void TextField::clearComposition() {
+    if (!composing_) return;
+    composing_ = false;
+    composition_.clear();
+    composingLayout_.reset();
+    contentChanged();
+}
+
+void TextField::buildCompositionLayout() {
+    auto shown = std::make_unique<TextLayout>();
+    shown->setBoxWidth(boxWidth_);
+    shown->setWordWrap(wordWrap_);
+    shown->setMasked(password_);
+    shown->setEmptyStyle(defaultStyle_);
+    const TextContent& content = layout_.content();
+    shown->setText(content.text(), defaultStyle_);
+    size_t begin = 0;
+    for (const StyleRun& run : content.runs()) {
+        if (run.end > begin) shown->applyFormat(*run.style.toFormat(), begin, run.end);
+        begin = run.end;
+    }
+    TextStyle underlined = defaultStyle_;
+    underlined.underline = true;
+    shown->replaceText(static_cast<size_t>(selectionBeginIndex()), static_cast<size_t>(selectionEndIndex()),
+                       composition_, underlined);
+    composingLayout_ = std::move(shown);
+}
+
 // --- Drawing ---------------------------------------------------------------
 
 Box TextField::contentBounds(bool withStrokes) const {
@@ -363,12 +478,45 @@ void TextField::drawContent(DrawContext& ctx) const {
     cairo_clip(cr);
     bool translucent = ctx.alpha < 1;
     if (translucent) cairo_push_group(cr);
-    layout_.draw(cr, static_cast<size_t>(scrollV() - 1), boxHeight_);
+    if (focused_ && !composing_) drawSelection(cr, ctx.alpha);
+    const TextLayout& shown = shownLayout();
+    shown.draw(cr, std::min(static_cast<size_t>(scrollV() - 1), shown.numLines() - 1), boxHeight_);
+    if (focused_ && editable_) drawCaret(cr, ctx.alpha);
     if (translucent) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, ctx.alpha);
     }
     cairo_restore(cr);
+}
+
+void TextField::drawSelection(cairo_t* cr, double alpha) const {
+    const size_t begin = static_cast<size_t>(selectionBeginIndex()), end = static_cast<size_t>(selectionEndIndex());
+    if (begin == end) return;
+    const double offset = scrollOffset();
+    setSourceColor(cr, SELECTION_COLOR, alpha);
+    for (size_t i = 0; i < layout_.numLines(); ++i) {
+        const TextLineInfo& line = layout_.line(i);
+        size_t from = std::max(begin, line.begin), to = std::min(end, line.end);
+        if (from >= to) continue;
+        double left = layout_.caretBox(from).x;
+        auto last = layout_.charBounds(to - 1);
+        // A selected line break shows as a little space at the line's end.
+        double right = last ? last->x + last->width : line.x + line.width + 4;
+        cairo_rectangle(cr, std::min(left, right), line.y - offset, std::abs(right - left),
+                        line.ascent + line.descent);
+    }
+    cairo_fill(cr);
+}
+
+void TextField::drawCaret(cairo_t* cr, double alpha) const {
+    if (!composing_ && anchor_ != caret_) return;
+    const TextLayout& shown = shownLayout();
+    size_t at = static_cast<size_t>(composing_ ? selectionBeginIndex() + compositionCursor_ : caret_);
+    TextBox box = shown.caretBox(at);
+    double x = std::floor(std::min(box.x, boxWidth_ - 1));
+    setSourceColor(cr, defaultStyle_.color, alpha);
+    cairo_rectangle(cr, x, box.y - scrollOffset(), 1, box.height);
+    cairo_fill(cr);
 }
 
 namespace {

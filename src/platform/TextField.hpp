@@ -8,10 +8,16 @@
 // character limits count 16-bit units.
 //
 // Line breaks ("\r", "\n", "\r\n") always break lines; `multiline` is kept
-// for the editor, which decides whether Enter may insert one. Editing,
-// caret and selection come with input; the position queries below are what
-// they build on.
+// for the editor, which decides whether Enter may insert one.
+//
+// Editing: the field keeps a caret and a selection (between an anchor and
+// the caret) and the input method's composition; TextEditor is what the
+// user's keys and text do with them. While the field has the focus it
+// draws the selection behind the text and, when editable and nothing is
+// selected, a steady caret (no blinking, so frames stay reproducible); a
+// composition under way shows underlined in place of the selection.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +37,8 @@ public:
     static constexpr const char* SCROLL = "scroll";
     static constexpr const char* DYNAMIC = "dynamic";
     static constexpr const char* INPUT = "input";
+    // Behind selected text while the field has the focus.
+    static constexpr uint32_t SELECTION_COLOR = 0xA8CCF5;
 
     TextField();
 
@@ -83,7 +91,7 @@ public:
     std::string type() const { return editable_ ? INPUT : DYNAMIC; }
     void setType(std::string_view type);
     bool editable() const { return editable_; }
-    void setEditable(bool v) { editable_ = v; }
+    void setEditable(bool v);
     bool displayAsPassword() const { return password_; }
     void setDisplayAsPassword(bool v);
     // 0: no limit. Kept for the editor.
@@ -131,6 +139,34 @@ public:
 
     const TextLayout& layout() const { return layout_; }
 
+    // --- Caret and selection (16-bit units) ----------------------------------
+    // Both ends stay inside the text whenever it changes.
+    int32_t caretIndex() const { return caret_; }
+    int32_t selectionAnchorIndex() const { return anchor_; }
+    int32_t selectionBeginIndex() const { return std::min(anchor_, caret_); }
+    int32_t selectionEndIndex() const { return std::max(anchor_, caret_); }
+    // Selects [begin, end), the caret at end; clamped to the text.
+    void setSelection(int32_t begin, int32_t end);
+    // The editor's form: the anchor stays where a selection began, the caret
+    // is where it is being stretched to (on either side).
+    void selectFromAnchor(int32_t anchor, int32_t caret);
+    // Edits by code, which send no events. The new text takes the default
+    // format and the caret goes after it.
+    void replaceSelectedText(std::string_view text);
+    void replaceText(int32_t begin, int32_t end, std::string_view text);
+    // Scrolls the fewest lines that bring the caret's line into view.
+    void scrollToCaret();
+
+    // --- Focus and composition (the input's side) -----------------------------
+    bool hasFocus() const { return focused_; }
+    void setHasFocus(bool v);
+    // The input method's text under way, shown underlined in place of the
+    // selection with the caret `cursor` code points into it (-1: at its end)
+    // until it is committed (typed) or cleared. It is not part of text().
+    const std::string& compositionText() const { return composition_; }
+    void setComposition(std::string_view text, int32_t cursor = -1);
+    void clearComposition();
+
     // --- Display node ---------------------------------------------------------
     void drawContent(DrawContext& ctx) const override;
     Box contentBounds(bool withStrokes) const override;
@@ -144,6 +180,12 @@ private:
     std::pair<size_t, size_t> resolveRange(int32_t begin, int32_t end) const;
     void checkLine(int32_t line) const;
     void drawBox(cairo_t* cr, double alpha) const;
+    void drawSelection(cairo_t* cr, double alpha) const;
+    void drawCaret(cairo_t* cr, double alpha) const;
+    void clampSelection();
+    void buildCompositionLayout();
+    // What is drawn: the text, or the text with the composition in it.
+    const TextLayout& shownLayout() const { return composing_ ? *composingLayout_ : layout_; }
 
     // Reflected forms of what takes defaults or formats.
     Value reflectedRestrict() const;
@@ -169,6 +211,13 @@ private:
     int32_t scrollV_ = 1;
     int32_t maxChars_ = 0;
     std::optional<std::string> restrict_;
+    int32_t anchor_ = 0;
+    int32_t caret_ = 0;
+    bool focused_ = false;
+    bool composing_ = false;
+    std::string composition_;
+    int32_t compositionCursor_ = 0;  // units into the composition
+    std::unique_ptr<TextLayout> composingLayout_;
 };
 
 }  // namespace platform
