@@ -55,9 +55,11 @@ BENCHMARK(BM_GroundTexture)->Unit(benchmark::kMillisecond);
 template <int Step>
 void BM_Step(benchmark::State& state) {
     int seed = 0;
+    std::unique_ptr<Layers> layers;
     for (auto _ : state) {
         state.PauseTiming();
-        Layers l;
+        layers = std::make_unique<Layers>();  // the last one is freed untimed
+        Layers& l = *layers;
         l.perlin(seed++ % 300);
         if (Step > 1) l.threshold();
         if (Step > 2) l.blur();

@@ -3,9 +3,7 @@
 #include "platform/BitmapData.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "platform/BitmapDataPixels.hpp"
 #include "platform/BitmapDataRegion.hpp"

@@ -9,8 +9,9 @@
 // is gone and the pixel reads 0. An opaque image keeps alpha 255 everywhere.
 //
 // Every operation that changes pixels increments version(), which keys the
-// renderer's caches. After dispose() every operation raises Error; only
-// disposed(), version() and surface() (null then) stay usable.
+// renderer's caches. After dispose() every operation on it, or with it as
+// a source, raises Error; disposed(), version() and surface() (null then)
+// stay usable, and paintInto() paints nothing, so a render pass survives.
 
 #include <cairo.h>
 
@@ -145,6 +146,8 @@ private:
     size_t stridePixels() const;
     uint32_t toStored(uint32_t argb) const;
     void forceOpaque(const PixelRect& area);
+    void drawWithCairo(const BitmapDrawable& source, const Matrix* matrix, const ColorTransform* colorTransform,
+                       bool multiply, const PixelRect& clip, bool smoothing);
     void blendDirect(const BitmapData& source, int dx, int dy, const PixelRect& clip, BlendMode mode);
     void drawSubtract(const BitmapDrawable& source, const Matrix* matrix, const ColorTransform* colorTransform,
                       const PixelRect& clip, bool smoothing);

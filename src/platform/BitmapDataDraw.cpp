@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <cstring>
 
 #include "platform/BitmapData.hpp"
 #include "platform/BitmapDataPixels.hpp"
@@ -32,8 +31,9 @@ void applyMatrix(cairo_t* cr, const Matrix* m) {
 // the loops vectorise. Per lane, with s, d the channel and αs, αd the
 // alphas of its pixel (all 0..255):
 //   255·c = s·(255 − αd) + d·(255 − αs) + B
-// multiply: B = s·d; subtract: B = max(0, αs·d − αd·s) on colour and s·d
-// on alpha (so α = αs + αd − αs·αd/255 for both). c never exceeds α.
+// multiply: B = s·d; subtract: B = max(0, αs·d − αd·s). Alpha comes out of
+// the same formula with B = αs·αd for both, which subtract's lanes lack, so
+// it is set afterwards: α = αs + αd − αs·αd/255. c never exceeds α.
 template <BlendMode Mode>
 void blendRow(const uint32_t* src, uint32_t* dst, int count) {
     constexpr int BLOCK = 64;
@@ -48,15 +48,28 @@ void blendRow(const uint32_t* src, uint32_t* dst, int count) {
         auto* d = reinterpret_cast<uint8_t*>(dst + start);
         const auto* sa = reinterpret_cast<const uint8_t*>(sAlpha);
         const auto* da = reinterpret_cast<const uint8_t*>(dAlpha);
+        // Every term and sum fits 16 bits (the numerator is at most 255²),
+        // which lets the loop run eight lanes to a vector.
         for (int j = 0; j < 4 * n; ++j) {
-            const uint32_t sc = s[j], dc = d[j], as = sa[j], ad = da[j];
-            uint32_t blend = sc * dc;
-            if constexpr (Mode == BlendMode::Subtract) {
-                const int32_t minus = static_cast<int32_t>(as * dc) - static_cast<int32_t>(ad * sc);
-                if ((j & 3) != 3) blend = static_cast<uint32_t>(std::max(0, minus));
+            const uint16_t sc = s[j], dc = d[j], as = sa[j], ad = da[j];
+            uint16_t blend;
+            if constexpr (Mode == BlendMode::Multiply) {
+                blend = static_cast<uint16_t>(sc * dc);
+            } else {
+                const auto kept = static_cast<uint16_t>(as * dc), taken = static_cast<uint16_t>(ad * sc);
+                blend = kept > taken ? static_cast<uint16_t>(kept - taken) : 0;
             }
-            const uint32_t v = sc * (255 - ad) + dc * (255 - as) + blend + 128;
-            d[j] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+            const auto v = static_cast<uint16_t>(static_cast<uint16_t>(sc * (255 - ad)) +
+                                                 static_cast<uint16_t>(dc * (255 - as)) + blend + 128);
+            d[j] = static_cast<uint8_t>(static_cast<uint16_t>(v + (v >> 8)) >> 8);
+        }
+        if constexpr (Mode == BlendMode::Subtract) {
+            for (int i = 0; i < n; ++i) {
+                const uint32_t as = sAlpha[i] & 0xFF, ad = dAlpha[i] & 0xFF;
+                const uint32_t t = as * ad + 128;
+                const uint32_t alpha = as + ad - ((t + (t >> 8)) >> 8);
+                dst[start + i] = (dst[start + i] & 0x00FFFFFFu) | alpha << 24;
+            }
         }
     }
 }
@@ -96,50 +109,51 @@ void BitmapData::draw(const BitmapDrawable& source, const Matrix* matrix, const 
     checkAlive();
     const PixelRect clip = clipRect ? clipToImage(*clipRect) : PixelRect{0, 0, width_, height_};
     if (clip.empty() || !drawable(matrix)) return;
-
+    const auto* image = dynamic_cast<const BitmapData*>(&source);
+    if (image) image->checkAlive();
     // Drawing an image onto itself paints from a snapshot.
-    std::shared_ptr<BitmapData> snapshot;
-    const BitmapDrawable* src = &source;
-    if (dynamic_cast<const BitmapData*>(&source) == this) {
-        snapshot = clone();
-        src = snapshot.get();
-    }
+    const std::shared_ptr<BitmapData> snapshot = image == this ? clone() : nullptr;
+    if (snapshot) image = snapshot.get();
+    const BitmapDrawable& src = image ? *image : source;
 
     cairo_surface_flush(surface_);
     // A pixel image at a whole-pixel offset blends pixel by pixel, without
     // cairo or a scratch layer.
-    const auto* image = dynamic_cast<const BitmapData*>(src);
     int dx = 0, dy = 0;
     if (image && blendMode != BlendMode::Normal && (!colorTransform || colorTransform->isIdentity()) &&
-        wholePixelShift(matrix, dx, dy)) {
-        image->checkAlive();
+        wholePixelShift(matrix, dx, dy))
         blendDirect(*image, dx, dy, clip, blendMode);
-    } else if (blendMode == BlendMode::Subtract) {
-        drawSubtract(*src, matrix, colorTransform, clip, smoothing);
-    } else {
-        cairo_t* cr = cairo_create(surface_);
-        cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-        cairo_clip(cr);
-        applyMatrix(cr, matrix);
-        // A pixel image paints with the operator it is given; any other
-        // source goes through a group, which keeps the blend away from how
-        // it composes itself.
-        const bool group = blendMode == BlendMode::Multiply && !dynamic_cast<const BitmapData*>(src);
-        if (blendMode == BlendMode::Multiply) cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
-        if (group) {
-            cairo_push_group(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);  // inside the group only
-        }
-        src->paintInto(cr, colorTransform, smoothing);
-        if (group) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_mark_dirty(surface_);
-    }
+    else if (blendMode == BlendMode::Subtract)
+        drawSubtract(src, matrix, colorTransform, clip, smoothing);
+    else
+        drawWithCairo(src, matrix, colorTransform, blendMode == BlendMode::Multiply, clip, smoothing);
     if (!transparent_) forceOpaque(clip);
     ++version_;
+}
+
+void BitmapData::drawWithCairo(const BitmapDrawable& source, const Matrix* matrix,
+                               const ColorTransform* colorTransform, bool multiply, const PixelRect& clip,
+                               bool smoothing) {
+    cairo_t* cr = cairo_create(surface_);
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+    cairo_clip(cr);
+    applyMatrix(cr, matrix);
+    // A pixel image paints with the operator it is given; any other source
+    // goes through a group, which keeps the blend away from how it composes
+    // itself.
+    const bool group = multiply && !dynamic_cast<const BitmapData*>(&source);
+    if (multiply) cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    if (group) {
+        cairo_push_group(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);  // inside the group only
+    }
+    source.paintInto(cr, colorTransform, smoothing);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(surface_);
 }
 
 void BitmapData::drawSubtract(const BitmapDrawable& source, const Matrix* matrix,

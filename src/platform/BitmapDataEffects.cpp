@@ -118,9 +118,9 @@ void BitmapData::applyFilter(const BitmapData& source, const Rectangle& sourceRe
     // passes of a blur see what earlier ones pushed outwards.
     const FilterMargin m = filter.margin();
     region::Surface work(input.width + m.left + m.right, input.height + m.top + m.bottom);
-    const std::vector<uint32_t> in = region::read(source, input);
+    const uint32_t* in = source.beginRead();
     for (int y = 0; y < input.height; ++y)
-        std::memcpy(work.row(m.top + y) + m.left, in.data() + static_cast<size_t>(y) * input.width,
+        std::memcpy(work.row(m.top + y) + m.left, in + static_cast<size_t>(input.y + y) * source.stridePixels() + input.x,
                     static_cast<size_t>(input.width) * 4);
     cairo_surface_mark_dirty(work.get());
     filter.apply(work.get());

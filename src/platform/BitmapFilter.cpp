@@ -41,12 +41,12 @@ constexpr double MAX_BLUR = 255;
 
 // One box of width w: 2·radius + 1 full taps and, for a width that is not an
 // odd whole number, a partial tap at each end, so the box is exactly w wide.
-struct Box {
+struct BoxKernel {
     int radius = 0;
     float edgeWeight = 0;
     float scale = 1;  // 1 / w
 
-    explicit Box(double width) {
+    explicit BoxKernel(double width) {
         width = std::clamp(width, 1.0, MAX_BLUR);
         radius = static_cast<int>(std::floor((width - 1) / 2));
         edgeWeight = static_cast<float>((width - (2 * radius + 1)) / 2);
@@ -89,7 +89,7 @@ std::vector<uint8_t> nonZeroChunks(const Plane& p, size_t chunks) {
 // inner loop runs along a row and vectorises. Rows are blurred in place;
 // the last radius + 2 rows as they were before the pass are kept in a ring
 // for the rows below that still need them.
-void blurColumns(const Plane& p, const Box& box, std::vector<uint8_t>& ring) {
+void blurColumns(const Plane& p, const BoxKernel& box, std::vector<uint8_t>& ring) {
     const size_t rowBytes = static_cast<size_t>(p.width) * 4;
     const int r = box.radius, slots = r + 2;
     ring.assign(rowBytes * static_cast<size_t>(slots + 1), 0);
@@ -149,16 +149,16 @@ void transpose(const uint32_t* src, size_t srcStride, uint32_t* dst, size_t dstS
 
 int boxBlurSpread(double blur, int quality) {
     if (blur < 1) return 0;
-    return Box(blur).spread() * std::clamp(quality, 0, BlurFilter::MAX_QUALITY);
+    return BoxKernel(blur).spread() * std::clamp(quality, 0, BlurFilter::MAX_QUALITY);
 }
 
 void boxBlur(uint32_t* pixels, int width, int height, int stride, double blurX, double blurY, int quality) {
     if (width <= 0 || height <= 0) return;
     quality = std::clamp(quality, 0, BlurFilter::MAX_QUALITY);
-    const Box horizontal(blurX), vertical(blurY);
+    const BoxKernel horizontal(blurX), vertical(blurY);
     const bool blurRows = blurX >= 1 && !horizontal.identity(), blurCols = blurY >= 1 && !vertical.identity();
     std::vector<uint8_t> scratch;
-    // Box passes commute, so all vertical passes run first, then the
+    // BoxKernel passes commute, so all vertical passes run first, then the
     // horizontal ones as vertical passes over the transposed image.
     if (blurCols) {
         const Plane plane{reinterpret_cast<uint8_t*>(pixels), width, height, static_cast<size_t>(stride) * 4};

@@ -143,7 +143,7 @@ TEST(BitmapData, EveryPixelChangeCountsInTheVersion) {
 
 // A 4 × 4 source whose pixel (x, y) is 0xFF0000yx, copied into a
 // transparent 4 × 4 image filled with 0xAA.
-class CopyPixels : public ::testing::Test {
+class BitmapDataCopyPixels : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int y = 0; y < 4; ++y)
@@ -155,7 +155,7 @@ protected:
     std::shared_ptr<BitmapData> dest = make<BitmapData>(4, 4, true, 0xFF0000AA);
 };
 
-TEST_F(CopyPixels, CopiesTheRectangleToThePointClippedOnBothSides) {
+TEST_F(BitmapDataCopyPixels, CopiesTheRectangleToThePointClippedOnBothSides) {
     struct Case {
         Rectangle rect;
         Point to;
@@ -179,7 +179,7 @@ TEST_F(CopyPixels, CopiesTheRectangleToThePointClippedOnBothSides) {
     }
 }
 
-TEST_F(CopyPixels, ReplacesAlphaUnlessMerging) {
+TEST_F(BitmapDataCopyPixels, ReplacesAlphaUnlessMerging) {
     source->fillRect(Rectangle(0, 0, 1, 1), 0x80FF0000);
     source->fillRect(Rectangle(1, 0, 1, 1), 0x00000000);
     dest->copyPixels(*source, Rectangle(0, 0, 2, 1), Point(0, 0));
@@ -192,7 +192,7 @@ TEST_F(CopyPixels, ReplacesAlphaUnlessMerging) {
     EXPECT_EQ(dest->getPixel32(1, 0), 0xFF0000FFu);           // transparent leaves it
 }
 
-TEST_F(CopyPixels, IntoAnOpaqueImageKeepsAlphaFull) {
+TEST_F(BitmapDataCopyPixels, IntoAnOpaqueImageKeepsAlphaFull) {
     auto opaque = make<BitmapData>(2, 1, false, 0xFF0000FF);
     source->fillRect(Rectangle(0, 0, 1, 1), 0x80FF0000);
     opaque->copyPixels(*source, Rectangle(0, 0, 2, 1), Point(0, 0));
@@ -200,7 +200,7 @@ TEST_F(CopyPixels, IntoAnOpaqueImageKeepsAlphaFull) {
     EXPECT_EQ(opaque->getPixel32(1, 0), sourcePixel(1, 0));
 }
 
-TEST_F(CopyPixels, AlphaBitmapMasksTheSource) {
+TEST_F(BitmapDataCopyPixels, AlphaBitmapMasksTheSource) {
     auto mask = make<BitmapData>(2, 2, true, 0);
     mask->setPixel32(0, 0, 0xFF000000);
     mask->setPixel32(1, 0, 0x80000000);
@@ -216,7 +216,7 @@ TEST_F(CopyPixels, AlphaBitmapMasksTheSource) {
     EXPECT_EQ(dest->getPixel32(1, 0), sourcePixel(1, 0));
 }
 
-TEST_F(CopyPixels, WithinOneImageOverlappingRegionsCopyAsIfFromASnapshot) {
+TEST_F(BitmapDataCopyPixels, WithinOneImageOverlappingRegionsCopyAsIfFromASnapshot) {
     source->copyPixels(*source, Rectangle(0, 0, 3, 4), Point(1, 0));
     for (int y = 0; y < 4; ++y) {
         EXPECT_EQ(source->getPixel32(0, y), sourcePixel(0, y));
@@ -271,9 +271,12 @@ TEST(BitmapData, DisposedImagesRefuseEveryUse) {
     EXPECT_THROW(image->draw(*other), platform::Error);
     EXPECT_THROW(other->copyPixels(*image, Rectangle(0, 0, 1, 1), Point()), platform::Error);
     EXPECT_THROW(other->threshold(*image, Rectangle(0, 0, 1, 1), Point(), "==", 0, 0), platform::Error);
+    EXPECT_THROW(other->draw(*image), platform::Error);
     EXPECT_NO_THROW(image->dispose());
-    // Drawn as a source it paints nothing rather than failing a render pass.
-    other->draw(*image);
+    // Painted by the renderer it shows nothing rather than failing a render pass.
+    cairo_t* cr = cairo_create(other->surface());
+    image->paintInto(cr, nullptr, false);
+    cairo_destroy(cr);
     EXPECT_EQ(other->getPixel32(0, 0), 0xFFFFFFFFu);
 }
 
