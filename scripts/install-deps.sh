@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev
   fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth xdotool
   wrk clang libclang-rt-14-dev
 )
 

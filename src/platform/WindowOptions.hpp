@@ -1,0 +1,45 @@
+#pragma once
+// The window settings: the size the window opens with and whether it opens
+// full screen. Defaults in code, then the environment (KALDORA_WINDOW_SIZE,
+// KALDORA_FULLSCREEN), then the command line (--size WxH, --fullscreen).
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct WindowOptions {
+    static constexpr int DEFAULT_WIDTH = 1136;
+    static constexpr int DEFAULT_HEIGHT = 640;
+    // Larger than any texture a renderer is sure to take.
+    static constexpr int MAX_SIDE = 16384;
+
+    int width = DEFAULT_WIDTH;
+    int height = DEFAULT_HEIGHT;
+    bool fullscreen = false;
+    // Environment values that were ignored, one line each, for the caller to print.
+    std::vector<std::string> warnings;
+};
+
+// "WxH" with both sides whole numbers in 1..MAX_SIDE; none otherwise.
+std::optional<std::pair<int, int>> parseWindowSize(std::string_view text);
+
+// Looks an environment variable up; null when unset.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// The options from the defaults, the environment and the window flags in
+// args; the flags it reads ("--size WxH", "--size=WxH", "--fullscreen")
+// are taken out of args, the rest stay in order. A bad flag value raises
+// std::invalid_argument; a bad environment value is ignored with a warning.
+WindowOptions readWindowOptions(std::vector<std::string>& args, const EnvironmentLookup& environment);
+// The same with the process environment.
+WindowOptions readWindowOptions(std::vector<std::string>& args);
+
+// The lines of --help that describe the window settings.
+extern const char* const WINDOW_OPTIONS_HELP;
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+// The sdl backend in a real X server: the demo window under Xvfb, driven
+// with X events from xdotool (pointer and keyboard through XTEST), read back
+// from the server's framebuffer.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DemoScene.hpp"
+#include "Processes.hpp"
+#include "XvfbScreen.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using demo::DemoLayout;
+using smoke::Child;
+using smoke::Screenshot;
+using smoke::XvfbScreen;
+
+constexpr int SCREEN_WIDTH = 800, SCREEN_HEIGHT = 600;
+constexpr int WINDOW_WIDTH = 640, WINDOW_HEIGHT = 400;
+constexpr uint32_t WHITE = 0xFFFFFF;
+
+bool isDark(uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 100 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100; }
+
+class SdlWindowSmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen_ = std::make_unique<XvfbScreen>(SCREEN_WIDTH, SCREEN_HEIGHT);
+        // In a sanitized build the demo's leak check skips what the system
+        // libraries keep (lsan.supp); the slow unwinder finds the library
+        // frames of allocations made by code since unloaded (Mesa's probe).
+        env_ = smoke::environmentWith({{"DISPLAY", screen_->display()},
+                                       {"SDL_VIDEODRIVER", "x11"},
+                                       {"ASAN_OPTIONS", "fast_unwind_on_malloc=0"},
+                                       {"LSAN_OPTIONS", "suppressions=" KALDORA_SMOKE_DIR "/lsan.supp"}});
+    }
+    void TearDown() override {
+        demo_.reset();
+        screen_.reset();
+    }
+
+    void startDemo() {
+        const std::string size = std::to_string(WINDOW_WIDTH) + "x" + std::to_string(WINDOW_HEIGHT);
+        demo_ = std::make_unique<Child>(std::vector<std::string>{KALDORA_DEMO_BINARY, "--size", size}, env_);
+        ASSERT_TRUE(demo_->waitForLine("ready 640 400 software", smoke::in(60s))) << transcript();
+        findWindow();
+    }
+
+    void findWindow() {
+        auto id = xdotool({"search", "--sync", "--name", "^Kaldora demo$"});
+        ASSERT_TRUE(id && !id->empty());
+        window_ = id->substr(0, id->find('\n'));
+        auto geometry = xdotool({"getwindowgeometry", "--shell", window_});
+        ASSERT_TRUE(geometry);
+        std::istringstream lines(*geometry);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("X=")) windowX_ = std::stoi(line.substr(2));
+            if (line.starts_with("Y=")) windowY_ = std::stoi(line.substr(2));
+        }
+    }
+
+    std::optional<std::string> xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return smoke::run(args, env_);
+    }
+    void clickAt(double x, double y) {
+        ASSERT_TRUE(xdotool({"mousemove", "--window", window_, std::to_string(int(x)), std::to_string(int(y)),
+                             "click", "1"}));
+    }
+
+    // A pixel of the window, in window pixels.
+    uint32_t at(const Screenshot& shot, double x, double y) const {
+        return shot.pixel(windowX_ + int(x), windowY_ + int(y));
+    }
+    // Screenshots until the condition holds; the last one either way (kept
+    // as a PNG next to the test when the condition never held).
+    Screenshot screenWhen(const std::function<bool(const Screenshot&)>& condition, const std::string& name) {
+        const auto deadline = smoke::in(20s);
+        for (;;) {
+            Screenshot shot = screen_->screenshot();
+            if (condition(shot)) return shot;
+            if (smoke::Clock::now() >= deadline) {
+                shot.writePng(KALDORA_SMOKE_OUTPUT "/" + name + ".png");
+                return shot;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    // How wide the dark ink inside the field is (0 for none).
+    int fieldInkWidth(const Screenshot& shot) const {
+        int left = -1, right = -1;
+        // Inside the 1-pixel border and the 2-pixel gutter.
+        for (double y = DemoLayout::FIELD_Y + 3; y < DemoLayout::FIELD_Y + DemoLayout::FIELD_HEIGHT - 3; ++y)
+            for (double x = DemoLayout::FIELD_X + 3; x < DemoLayout::FIELD_X + DemoLayout::FIELD_WIDTH - 3; ++x)
+                if (isDark(at(shot, x, y))) {
+                    if (left < 0 || x < left) left = int(x);
+                    right = std::max(right, int(x));
+                }
+        return left < 0 ? 0 : right - left + 1;
+    }
+
+    std::string transcript() const {
+        std::string all;
+        if (demo_)
+            for (const auto& line : demo_->transcript()) all += line + "\n";
+        return "demo output:\n" + all;
+    }
+
+    std::unique_ptr<XvfbScreen> screen_;
+    std::vector<std::string> env_;
+    std::unique_ptr<Child> demo_;
+    std::string window_;
+    int windowX_ = 0, windowY_ = 0;
+};
+
+TEST_F(SdlWindowSmokeTest, ClickTypeAndLeaveThroughXEvents) {
+    startDemo();
+    const double buttonX = DemoLayout::BUTTON_X, buttonY = DemoLayout::BUTTON_Y;
+    // A point of the button clear of its label.
+    const double faceX = buttonX + DemoLayout::BUTTON_WIDTH - 15, faceY = buttonY + DemoLayout::BUTTON_HEIGHT - 10;
+
+    Screenshot first = screenWhen([&](const Screenshot& s) { return at(s, faceX, faceY) == DemoLayout::BUTTON_IDLE; },
+                                  "first-frame");
+    EXPECT_EQ(at(first, faceX, faceY), DemoLayout::BUTTON_IDLE);
+    EXPECT_EQ(at(first, WINDOW_WIDTH - 10, WINDOW_HEIGHT - 10), DemoLayout::BACKGROUND);
+    EXPECT_EQ(at(first, DemoLayout::FIELD_X + DemoLayout::FIELD_WIDTH - 10, DemoLayout::FIELD_Y + 10), WHITE);
+    EXPECT_EQ(fieldInkWidth(first), 0);
+
+    clickAt(buttonX + DemoLayout::BUTTON_WIDTH / 2, buttonY + DemoLayout::BUTTON_HEIGHT / 2);
+    ASSERT_TRUE(demo_->waitForLine("click 1", smoke::in(20s))) << transcript();
+    Screenshot clicked = screenWhen(
+        [&](const Screenshot& s) { return at(s, faceX, faceY) == DemoLayout::BUTTON_CLICKED; }, "after-click");
+    EXPECT_EQ(at(clicked, faceX, faceY), DemoLayout::BUTTON_CLICKED);
+
+    clickAt(DemoLayout::FIELD_X + 20, DemoLayout::FIELD_Y + DemoLayout::FIELD_HEIGHT / 2);
+    ASSERT_TRUE(xdotool({"type", "--delay", "40", "Kaldora"}));
+    ASSERT_TRUE(demo_->waitForLine("change Kaldora", smoke::in(20s))) << transcript();
+    // The capital K came as Shift then K, with the runtime's key codes.
+    const auto& lines = demo_->transcript();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "key 16"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "key 75"), lines.end());
+    // Seven letters at 28 pixels are far wider than a caret.
+    Screenshot typed = screenWhen([&](const Screenshot& s) { return fieldInkWidth(s) > 60; }, "after-typing");
+    EXPECT_GT(fieldInkWidth(typed), 60);
+    EXPECT_EQ(at(typed, DemoLayout::FIELD_X + DemoLayout::FIELD_WIDTH - 10, DemoLayout::FIELD_Y + 10), WHITE);
+
+    // The mouse's back button is the Back key; unhandled, it leaves.
+    ASSERT_TRUE(xdotool({"click", "8"}));
+    EXPECT_TRUE(demo_->waitForLine("bye", smoke::in(20s))) << transcript();
+    auto status = demo_->waitForExit(smoke::in(30s));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+}  // namespace
