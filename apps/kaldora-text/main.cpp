@@ -1,11 +1,18 @@
 // kaldora-text: the survival game in a terminal, on the same rules as the
 // windowed game. One line of input per choice; every story panel is printed
-// whole. Plays without the leaderboard: the tribe is the hero and built-in
-// members, and nothing is posted at the end.
+// whole. Like the windowed game it asks the leaderboard service for earlier
+// players to fill the tribe and posts the result at the end, unless told to
+// play offline.
+//
+// There is no main loop here: while a request to the service is out, the
+// program drives the HTTP client and the timers itself (runUntil), so the
+// request manager's time-out still bounds every wait.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -18,7 +25,9 @@
 #include "game/manager/GameManager.hpp"
 #include "game/manager/Singletons.hpp"
 #include "game/model/GameObserver.hpp"
+#include "game/model/LeaderboardClient.hpp"
 #include "game/model/SurvivalGame.hpp"
+#include "platform/HttpClient.hpp"
 #include "platform/Random.hpp"
 #include "platform/Utf16.hpp"
 
@@ -30,7 +39,7 @@ constexpr size_t NAME_LIMIT = 10;  // 16-bit units, as the name input counts
 constexpr int EXIT_USAGE = 2;
 
 const char* const USAGE =
-    "Usage: kaldora-text [--name NAME] [--seed N] [--help]\n"
+    "Usage: kaldora-text [--name NAME] [--seed N] [--server HOST:PORT | --offline] [--help]\n"
     "\n"
     "Kaldora in a terminal: keep your caveman and his tribe alive through a\n"
     "fourteen-day winter. Each line of input is one choice for the coming\n"
@@ -44,18 +53,26 @@ const char* const USAGE =
     "  next half-day\n"
     "\n"
     "The game ends after the fourteenth night, when nobody is left alive,\n"
-    "or at the end of input. This edition plays without the leaderboard:\n"
-    "the tribe is made of built-in members.\n"
+    "or at the end of input. Earlier players stored by the leaderboard\n"
+    "service join the tribe as ghosts, and at the end your result is saved\n"
+    "there and the service's statistics are shown. Without the service the\n"
+    "tribe is made of built-in members.\n"
     "\n"
     "Options:\n"
     "  --name NAME  the caveman's name (word-filtered, at most 10 characters);\n"
     "               without it the game asks, offering the stored name\n"
     "  --seed N     replay a game: the tribe draw and every death roll follow\n"
     "               the whole number N (overrides KALDORA_SEED)\n"
+    "  --server HOST:PORT\n"
+    "               the leaderboard service to use (overrides\n"
+    "               KALDORA_LEADERBOARD_HOST; default 127.0.0.1:8080)\n"
+    "  --offline    play without the leaderboard service\n"
     "  --help       this text\n"
     "\n"
     "Environment:\n"
     "  KALDORA_SEED       as --seed\n"
+    "  KALDORA_LEADERBOARD_HOST\n"
+    "                     as --server\n"
     "  KALDORA_DATA_DIR   folder of the local store (the stored name and the\n"
     "                     player identifier)\n"
     "  KALDORA_WORD_LIST  a JSON array of words to keep out of names, instead\n"
@@ -64,8 +81,32 @@ const char* const USAGE =
 struct Options {
     std::optional<std::string> name;
     std::optional<uint64_t> seed;
+    std::optional<std::string> server;
+    bool offline = false;
     bool help = false;
 };
+
+bool isHostCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// HOST:PORT with a host name, an IPv4 address or a bracketed IPv6 address,
+// and a port from 1 to 65535; the text goes into URLs, so nothing else.
+bool isHostAndPort(std::string_view text) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    std::string_view host = text.substr(0, colon);
+    const std::string_view port = text.substr(colon + 1);
+    if (host.front() == '[' && host.back() == ']' && host.size() > 2) {
+        host = host.substr(1, host.size() - 2);
+        if (host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) return false;
+    } else if (!std::all_of(host.begin(), host.end(), isHostCharacter)) {
+        return false;
+    }
+    unsigned number = 0;
+    auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    return error == std::errc() && end == port.data() + port.size() && !port.empty() && number >= 1 && number <= 65535;
+}
 
 std::optional<uint64_t> parseSeed(std::string_view text) {
     uint64_t seed = 0;
@@ -95,10 +136,16 @@ Options parseOptions(int argc, char** argv) {
         } else if (auto seed = flagValue("--seed", argc, argv, i)) {
             options.seed = parseSeed(*seed);
             if (!options.seed) throw std::invalid_argument("--seed needs a whole number, not \"" + *seed + "\"");
+        } else if (auto server = flagValue("--server", argc, argv, i)) {
+            if (!isHostAndPort(*server)) throw std::invalid_argument("--server needs HOST:PORT, not \"" + *server + "\"");
+            options.server = *server;
+        } else if (arg == "--offline") {
+            options.offline = true;
         } else {
             throw std::invalid_argument("unknown argument \"" + std::string(arg) + "\"");
         }
     }
+    if (options.server && options.offline) throw std::invalid_argument("--server and --offline exclude each other");
     return options;
 }
 
@@ -160,13 +207,24 @@ public:
     void printPendingStory(const model::StoryLog& story) {
         if (!_storyPending) return;
         _storyPending = false;
-        _out << story.text() << '\n';
+        _out << story.text() << '\n' << std::flush;
+        _printed = story.text().size();
+    }
+    // What was appended to the panel since it was printed (the answer to
+    // the score's post).
+    void printStoryTail(const model::StoryLog& story) {
+        if (story.text().size() <= _printed) return;
+        std::string_view tail = std::string_view(story.text()).substr(_printed);
+        if (tail.front() == '\n') tail.remove_prefix(1);
+        _out << tail << '\n';
+        _printed = story.text().size();
     }
     const std::string& farewell() const { return _farewell; }
 
 private:
     std::ostream& _out;
     bool _storyPending = false;
+    size_t _printed = 0;
     std::string _farewell;
 };
 
@@ -205,13 +263,25 @@ void handleLine(SurvivalGame& game, std::string_view line, std::ostream& out) {
     }
 }
 
-int play(std::istream& in, std::ostream& out) {
+// Until the client's request has answered or failed (at the latest when
+// the request manager's time-out runs out).
+void awaitService(const model::LeaderboardClient& client) {
+    platform::HttpClient::instance().runUntil([&] { return !client.waiting(); });
+}
+
+int play(std::istream& in, std::ostream& out, bool online) {
     SurvivalGame game;
     TerminalScreen screen(out);
     game.setObserver(&screen);
-    // The leaderboard client will fill onlineData before the start and post
-    // the result through game.setScoreSubmitter; until then, neither.
-    game.startGame({manager::GameManager::playerName(), manager::GameManager::userGUID(), {}, {}});
+    std::shared_ptr<model::LeaderboardClient> client;
+    if (online) {
+        client = std::make_shared<model::LeaderboardClient>(game, screen, manager::Singletons::requestManager());
+        client->open();  // the loading text, then the tribe with the ghosts
+        screen.printPendingStory(game.story());
+        awaitService(*client);
+    } else {
+        game.startGame({manager::GameManager::playerName(), manager::GameManager::userGUID(), {}, {}});
+    }
     screen.printPendingStory(game.story());
     std::string line;
     while (!game.isGameOver) {
@@ -222,6 +292,10 @@ int play(std::istream& in, std::ostream& out) {
         }
         handleLine(game, trimmed(line), out);
         screen.printPendingStory(game.story());
+    }
+    if (client) {
+        awaitService(*client);  // the score's post
+        screen.printStoryTail(game.story());
     }
     out << screen.farewell() << '\n';
     return 0;
@@ -240,6 +314,8 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (options.seed) platform::seedRandom(*options.seed);
+    if (options.server) manager::GameManager::setRemoteHost(*options.server);
+    manager::GameManager::init();
     manager::Constants::init();
 
     std::optional<std::string> name;
@@ -257,7 +333,7 @@ int run(int argc, char** argv) {
         }
     }
     manager::GameManager::setPlayerName(*name);
-    return play(std::cin, std::cout);
+    return play(std::cin, std::cout, !options.offline);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/RawHttpServer.hpp"
+
 extern char** environ;
 
 namespace {
@@ -106,8 +108,8 @@ std::string wholeGameInput() {
 
 TEST(KaldoraText, ASeededWholeGameReplaysTheSame) {
     TempDir first, second;
-    ProgramRun a = runKaldoraText({}, {{"KALDORA_SEED", "20240611"}, {"KALDORA_DATA_DIR", first.path}}, wholeGameInput());
-    ProgramRun b = runKaldoraText({}, {{"KALDORA_SEED", "20240611"}, {"KALDORA_DATA_DIR", second.path}}, wholeGameInput());
+    ProgramRun a = runKaldoraText({"--offline"}, {{"KALDORA_SEED", "20240611"}, {"KALDORA_DATA_DIR", first.path}}, wholeGameInput());
+    ProgramRun b = runKaldoraText({"--offline"}, {{"KALDORA_SEED", "20240611"}, {"KALDORA_DATA_DIR", second.path}}, wholeGameInput());
 
     EXPECT_EQ(a.exitCode, 0);
     EXPECT_EQ(b.exitCode, 0);
@@ -122,7 +124,7 @@ TEST(KaldoraText, ASeededWholeGameReplaysTheSame) {
     EXPECT_THAT(a.output, EndsWith("\n再见\n"));
 
     // The name was stored: the next game offers it, and Enter takes it.
-    ProgramRun again = runKaldoraText({}, {{"KALDORA_DATA_DIR", first.path}}, "\nS\n");
+    ProgramRun again = runKaldoraText({"--offline"}, {{"KALDORA_DATA_DIR", first.path}}, "\nS\n");
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_THAT(again.output, StartsWith("这位原始人你叫什么名字:（直接回车：小明）"));
     EXPECT_THAT(again.output, HasSubstr("\n小明取得柴火1。\n"));
@@ -134,8 +136,8 @@ TEST(KaldoraText, EndOfInputEndsTheGameCleanly) {
         std::vector<std::string> args;
         std::string input;
     } cases[] = {
-        {"at the name", {}, ""},
-        {"in the middle of a game", {"--name", "小明"}, "S\nW\n"},
+        {"at the name", {"--offline"}, ""},
+        {"in the middle of a game", {"--offline", "--name", "小明"}, "S\nW\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +151,7 @@ TEST(KaldoraText, EndOfInputEndsTheGameCleanly) {
 TEST(KaldoraText, TheNameIsCutToTenCharactersThenFiltered) {
     TempDir data;
     std::ofstream(data.path / "words.json") << R"(["坏"])";
-    ProgramRun run = runKaldoraText({"--name", "坏A坏BCDEFGHIJKL"},
+    ProgramRun run = runKaldoraText({"--offline", "--name", "坏A坏BCDEFGHIJKL"},
                              {{"KALDORA_DATA_DIR", data.path}, {"KALDORA_WORD_LIST", data.path / "words.json"}},
                              "S\n");
     EXPECT_EQ(run.exitCode, 0);
@@ -171,6 +173,88 @@ TEST(KaldoraText, HelpAndBadArguments) {
         EXPECT_EQ(bad.exitCode, 2) << args[0];
         EXPECT_EQ(bad.output, "") << args[0];
     }
+}
+
+// --- The leaderboard service ------------------------------------------------------
+
+// A stand-in for the service: one stored player, and a success with fixed
+// statistics for every result posted.
+class StubLeaderboard {
+public:
+    std::string host() const {
+        const std::string url = server.url("");
+        return url.substr(std::string("http://").size());
+    }
+    std::vector<test_support::RawRequest> received() const { return server.received(); }
+
+private:
+    test_support::RawHttpServer server{[](const test_support::RawRequest& r) -> test_support::RawResponse {
+        if (r.method == "GET" && r.target.starts_with("/game/kaldora/v1.1/getPlayers.php"))
+            return {200, {}, R"({"result":[{"UserGUID":"g1","Username":"远古","Actions":"bdbd"}]})", true};
+        if (r.method == "POST" && r.target == "/game/kaldora/v1.1/submitPlayer.php")
+            return {200, {},
+                    R"j({"status":"success","data":{"COUNT(Players)":3,"COUNT(Survive)":1,"AVG(LiveDays)":5.5,"COUNT(Chief)":0}})j",
+                    true};
+        return {404, {}, "", true};
+    }};
+};
+
+// A loopback port that was free a moment ago: nothing listens there.
+int closedPort() {
+    test_support::RawHttpServer closed([](const test_support::RawRequest&) { return test_support::RawResponse{}; });
+    const std::string url = closed.url("");
+    return std::stoi(url.substr(url.rfind(':') + 1));
+}
+
+TEST(KaldoraText, TheServerGivesGhostsAtTheStartAndSavesTheResultAtTheEnd) {
+    StubLeaderboard service;
+    TempDir data;
+    ProgramRun run = runKaldoraText({"--server", service.host()}, {{"KALDORA_SEED", "7"}, {"KALDORA_DATA_DIR", data.path}},
+                                    wholeGameInput());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr("正在加载...\n寒冬已至"));
+    EXPECT_THAT(run.output, HasSubstr("\n远古取得食物10。\n")) << "the stored player plays in the tribe";
+    EXPECT_THAT(run.output, EndsWith("\n----------------\n正在保存分数...\n保存成功...\n--------------------------"
+                                     "\n这个冬天一共有3个原始人在求生。\n存活人数1。存活率33%"
+                                     "\n0.0%的原始人藏起了食物。平均生存时长：5.5天。\n再见\n"));
+    auto received = service.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_THAT(received[0].target, HasSubstr("startIndex=0"));
+    EXPECT_THAT(received[1].body, HasSubstr("username=%E5%B0%8F%E6%98%8E"));
+}
+
+TEST(KaldoraText, OfflineItAsksNoService) {
+    StubLeaderboard service;
+    TempDir data;
+    ProgramRun run = runKaldoraText({"--offline"}, {{"KALDORA_DATA_DIR", data.path}, {"KALDORA_LEADERBOARD_HOST", service.host()}},
+                                    wholeGameInput());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(service.received().empty());
+    EXPECT_THAT(run.output, Not(HasSubstr("正在加载...")));
+    EXPECT_THAT(run.output, Not(HasSubstr("正在保存分数...")));
+    EXPECT_THAT(run.output, EndsWith("\n再见\n"));
+}
+
+TEST(KaldoraText, WithTheServiceDownTheGameIsPlayedAndSavingFails) {
+    TempDir data;
+    ProgramRun run = runKaldoraText({"--server", "127.0.0.1:" + std::to_string(closedPort())},
+                                    {{"KALDORA_DATA_DIR", data.path}}, wholeGameInput());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr("寒冬已至"));
+    EXPECT_THAT(run.output, EndsWith("\n正在保存分数...\n保存失败（网络问题）\n再见\n"));
+}
+
+TEST(KaldoraText, ServiceFlagsThatDoNotFit) {
+    TempDir data;
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--server", "nohost"}, {"--server", "h:0"}, {"--server", "h:65536"},
+          {"--server", "a/b:80"}, {"--server", "h@x:80"}, {"--server"}, {"--server", "h:80", "--offline"}}) {
+        ProgramRun bad = runKaldoraText(args, {{"KALDORA_DATA_DIR", data.path}}, "");
+        EXPECT_EQ(bad.exitCode, 2) << args.back();
+        EXPECT_EQ(bad.output, "") << args.back();
+    }
+    ProgramRun help = runKaldoraText({"--help"}, {{"KALDORA_DATA_DIR", data.path}}, "");
+    for (const char* topic : {"--server", "--offline", "KALDORA_LEADERBOARD_HOST"}) EXPECT_THAT(help.output, HasSubstr(topic));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/manager/SWordFilter.hpp"
+#include "ketrane/manager/RequestManager.hpp"
 
 namespace manager {
 
@@ -12,6 +13,8 @@ class Singletons {
 public:
     Singletons() = delete;
 
+    // The one request manager of the process.
+    static std::shared_ptr<ketrane::manager::RequestManager> requestManager();
     // The one sensitive-word filter of the process.
     static std::shared_ptr<SWordFilter> sWordFilter();
 };

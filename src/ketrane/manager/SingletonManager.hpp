@@ -1,11 +1,15 @@
 #pragma once
 // The process-wide services reached through static calls: the singleton
-// registry and the shared store "default".
+// registry, the shared store "default" and the shared download manager.
+
+#include <memory>
 
 #include "ketrane/manager/SharedObjectProxy.hpp"
 #include "ketrane/utils/Singleton.hpp"
 
 namespace ketrane::manager {
+
+class DownloadManager;
 
 class SingletonManager {
 public:
@@ -17,6 +21,8 @@ public:
     }
     // The wrapper of the store "default", made on first use.
     static SharedObjectProxy& sharedObject();
+    // The registry's download manager, made on first use.
+    static std::shared_ptr<DownloadManager> downloadManager();
 };
 
 }  // namespace ketrane::manager
