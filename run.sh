@@ -2,7 +2,8 @@
 # Installs what is missing, builds the Release configuration, starts the
 # leaderboard service in the background on its defaults (127.0.0.1:8080,
 # SQLite in the data folder) and then the game; the service stops when the
-# game ends. Arguments go to the game.
+# game ends. Until the windowed game is built, the game is the terminal
+# edition kaldora-text. Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -12,6 +13,7 @@ cmake --build "$build" --parallel
 
 service=$build/apps/kaldora-leaderboard/kaldora-leaderboard
 game=$build/apps/kaldora/kaldora
+text_game=$build/apps/kaldora-text/kaldora-text
 log=$build/kaldora-leaderboard.log
 
 "$service" 2>"$log" &
@@ -39,8 +41,8 @@ done
 echo "run.sh: kaldora-leaderboard listens on http://$address (log: $log)"
 
 if [ -x "$game" ]; then
-  "$game" "$@"
+  "$game" --server "$address" "$@"
 else
-  echo "run.sh: the game is not built yet; the leaderboard service keeps running until Ctrl-C."
-  wait "$service_pid"
+  echo "run.sh: the windowed game is not built yet; starting the terminal edition."
+  "$text_game" --server "$address" "$@"
 fi
