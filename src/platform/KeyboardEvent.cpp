@@ -5,15 +5,10 @@ namespace platform {
 const ClassRecord& KeyboardEvent::staticClass() {
     using T = KeyboardEvent;
     static const ClassRecord& r =
-        ClassBuilder<T>("platform::KeyboardEvent")
-            .base<Event>()
+        ModifierKeys::reflect(ClassBuilder<T>("platform::KeyboardEvent").base<Event>())
             .property("charCode", &T::charCode, &T::setCharCode)
             .property("keyCode", &T::keyCode, &T::setKeyCode)
             .property("keyLocation", &T::keyLocation)
-            .property("ctrlKey", &T::ctrlKey, &T::setCtrlKey)
-            .property("altKey", &T::altKey, &T::setAltKey)
-            .property("shiftKey", &T::shiftKey, &T::setShiftKey)
-            .property("commandKey", &T::commandKey, &T::setCommandKey)
             .constructor([](const Args& a) {
                 return make<T>(a.get<std::string>(0, ""), a.get(1, true), a.get(2, false), a.get(3, uint32_t{0}),
                                a.get(4, uint32_t{0}), a.get(5, uint32_t{0}), a.get(6, false), a.get(7, false),
@@ -27,17 +22,14 @@ KeyboardEvent::KeyboardEvent(std::string type, bool bubbles, bool cancelable, ui
                              uint32_t keyCodeValue, uint32_t keyLocationValue, bool ctrlKey, bool altKey,
                              bool shiftKey, bool commandKey)
     : Event(std::move(type), bubbles, cancelable),
+      ModifierKeys(ctrlKey, altKey, shiftKey, commandKey),
       charCode_(charCodeValue),
       keyCode_(keyCodeValue),
-      keyLocation_(keyLocationValue),
-      ctrl_(ctrlKey),
-      alt_(altKey),
-      shift_(shiftKey),
-      command_(commandKey) {}
+      keyLocation_(keyLocationValue) {}
 
 std::shared_ptr<Event> KeyboardEvent::clone() const {
-    return make<KeyboardEvent>(type(), bubbles(), cancelable(), charCode_, keyCode_, keyLocation_, ctrl_, alt_,
-                               shift_, command_);
+    return make<KeyboardEvent>(type(), bubbles(), cancelable(), charCode_, keyCode_, keyLocation_, ctrlKey(), altKey(),
+                               shiftKey(), commandKey());
 }
 
 std::string KeyboardEvent::toString() const {

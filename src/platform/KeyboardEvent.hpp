@@ -9,10 +9,11 @@
 #include <string>
 
 #include "platform/Event.hpp"
+#include "platform/ModifierKeys.hpp"
 
 namespace platform {
 
-class KeyboardEvent : public Event {
+class KeyboardEvent : public Event, public ModifierKeys {
     PLATFORM_REFLECTED(KeyboardEvent)
 public:
     static constexpr const char* KEY_DOWN = "keyDown";
@@ -28,21 +29,12 @@ public:
     uint32_t keyCode() const { return keyCode_; }
     void setKeyCode(uint32_t v) { keyCode_ = v; }
     uint32_t keyLocation() const { return keyLocation_; }
-    bool ctrlKey() const { return ctrl_; }
-    void setCtrlKey(bool v) { ctrl_ = v; }
-    bool altKey() const { return alt_; }
-    void setAltKey(bool v) { alt_ = v; }
-    bool shiftKey() const { return shift_; }
-    void setShiftKey(bool v) { shift_ = v; }
-    bool commandKey() const { return command_; }
-    void setCommandKey(bool v) { command_ = v; }
 
     std::shared_ptr<Event> clone() const override;
     std::string toString() const override;
 
 private:
     uint32_t charCode_, keyCode_, keyLocation_;
-    bool ctrl_, alt_, shift_, command_;
 };
 
 }  // namespace platform

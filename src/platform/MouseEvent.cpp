@@ -7,17 +7,12 @@ namespace platform {
 const ClassRecord& MouseEvent::staticClass() {
     using T = MouseEvent;
     static const ClassRecord& r =
-        ClassBuilder<T>("platform::MouseEvent")
-            .base<Event>()
+        ModifierKeys::reflect(ClassBuilder<T>("platform::MouseEvent").base<Event>())
             .property("localX", &T::localX, &T::setLocalX)
             .property("localY", &T::localY, &T::setLocalY)
             .property("stageX", &T::stageX)
             .property("stageY", &T::stageY)
             .property("relatedObject", &T::relatedObject, &T::setRelatedObject)
-            .property("ctrlKey", &T::ctrlKey, &T::setCtrlKey)
-            .property("altKey", &T::altKey, &T::setAltKey)
-            .property("shiftKey", &T::shiftKey, &T::setShiftKey)
-            .property("commandKey", &T::commandKey, &T::setCommandKey)
             .property("buttonDown", &T::buttonDown, &T::setButtonDown)
             .property("delta", &T::delta, &T::setDelta)
             .constructor([](const Args& a) {
@@ -33,19 +28,17 @@ MouseEvent::MouseEvent(std::string type, bool bubbles, bool cancelable, double l
                        const std::shared_ptr<InteractiveObject>& relatedObject, bool ctrlKey, bool altKey,
                        bool shiftKey, bool buttonDown, int32_t delta)
     : Event(std::move(type), bubbles, cancelable),
+      ModifierKeys(ctrlKey, altKey, shiftKey, false),
       localX_(localX),
       localY_(localY),
       related_(relatedObject),
-      ctrl_(ctrlKey),
-      alt_(altKey),
-      shift_(shiftKey),
       buttonDown_(buttonDown),
       delta_(delta) {}
 
 std::shared_ptr<Event> MouseEvent::clone() const {
-    auto e = make<MouseEvent>(type(), bubbles(), cancelable(), localX_, localY_, relatedObject(), ctrl_, alt_, shift_,
+    auto e = make<MouseEvent>(type(), bubbles(), cancelable(), localX_, localY_, relatedObject(), ctrlKey(), altKey(), shiftKey(),
                               buttonDown_, delta_);
-    e->command_ = command_;
+    e->setCommandKey(commandKey());
     e->stageX_ = stageX_, e->stageY_ = stageY_;
     return e;
 }

@@ -11,12 +11,13 @@
 #include <string>
 
 #include "platform/Event.hpp"
+#include "platform/ModifierKeys.hpp"
 
 namespace platform {
 
 class InteractiveObject;
 
-class MouseEvent : public Event {
+class MouseEvent : public Event, public ModifierKeys {
     PLATFORM_REFLECTED(MouseEvent)
 public:
     static constexpr const char* CLICK = "click";
@@ -51,14 +52,6 @@ public:
 
     std::shared_ptr<InteractiveObject> relatedObject() const { return related_.lock(); }
     void setRelatedObject(const std::shared_ptr<InteractiveObject>& v) { related_ = v; }
-    bool ctrlKey() const { return ctrl_; }
-    void setCtrlKey(bool v) { ctrl_ = v; }
-    bool altKey() const { return alt_; }
-    void setAltKey(bool v) { alt_ = v; }
-    bool shiftKey() const { return shift_; }
-    void setShiftKey(bool v) { shift_ = v; }
-    bool commandKey() const { return command_; }
-    void setCommandKey(bool v) { command_ = v; }
     bool buttonDown() const { return buttonDown_; }
     void setButtonDown(bool v) { buttonDown_ = v; }
     // Lines the wheel turned, positive away from the user.
@@ -72,7 +65,7 @@ private:
     double localX_, localY_;
     double stageX_ = NAN, stageY_ = NAN;
     std::weak_ptr<InteractiveObject> related_;
-    bool ctrl_, alt_, shift_, command_ = false, buttonDown_;
+    bool buttonDown_;
     int32_t delta_;
 };
 
