@@ -123,40 +123,34 @@ std::shared_ptr<TextFormat> TextFormat::clone() const {
 
 bool TextFormat::empty() const { return *this == TextFormat(); }
 
+namespace {
+// Calls visit(mine, theirs) for every attribute of the two formats, so the
+// list of attributes is written once.
+template <class Mine, class Theirs, class Visit>
+bool everyAttribute(Mine& a, Theirs& b, Visit visit) {
+    return visit(a.font, b.font) & visit(a.size, b.size) & visit(a.color, b.color) & visit(a.bold, b.bold) &
+           visit(a.italic, b.italic) & visit(a.underline, b.underline) & visit(a.url, b.url) &
+           visit(a.target, b.target) & visit(a.align, b.align) & visit(a.leading, b.leading) &
+           visit(a.indent, b.indent) & visit(a.letterSpacing, b.letterSpacing);
+}
+}  // namespace
+
 void TextFormat::merge(const TextFormat& later) {
-    takeIfSet(font, later.font);
-    takeIfSet(size, later.size);
-    takeIfSet(color, later.color);
-    takeIfSet(bold, later.bold);
-    takeIfSet(italic, later.italic);
-    takeIfSet(underline, later.underline);
-    takeIfSet(url, later.url);
-    takeIfSet(target, later.target);
-    takeIfSet(align, later.align);
-    takeIfSet(leading, later.leading);
-    takeIfSet(indent, later.indent);
-    takeIfSet(letterSpacing, later.letterSpacing);
+    everyAttribute(*this, later, [](auto& mine, const auto& theirs) {
+        takeIfSet(mine, theirs);
+        return true;
+    });
 }
 
 void TextFormat::keepCommon(const TextFormat& other) {
-    dropIfDifferent(font, other.font);
-    dropIfDifferent(size, other.size);
-    dropIfDifferent(color, other.color);
-    dropIfDifferent(bold, other.bold);
-    dropIfDifferent(italic, other.italic);
-    dropIfDifferent(underline, other.underline);
-    dropIfDifferent(url, other.url);
-    dropIfDifferent(target, other.target);
-    dropIfDifferent(align, other.align);
-    dropIfDifferent(leading, other.leading);
-    dropIfDifferent(indent, other.indent);
-    dropIfDifferent(letterSpacing, other.letterSpacing);
+    everyAttribute(*this, other, [](auto& mine, const auto& theirs) {
+        dropIfDifferent(mine, theirs);
+        return true;
+    });
 }
 
 bool TextFormat::operator==(const TextFormat& o) const {
-    return font == o.font && size == o.size && color == o.color && bold == o.bold && italic == o.italic &&
-           underline == o.underline && url == o.url && target == o.target && align == o.align &&
-           leading == o.leading && indent == o.indent && letterSpacing == o.letterSpacing;
+    return everyAttribute(*this, o, [](const auto& mine, const auto& theirs) { return mine == theirs; });
 }
 
 void TextStyle::apply(const TextFormat& f) {
