@@ -1,5 +1,7 @@
 #include "leaderboard/Settings.hpp"
 
+#include "platform/LocalStore.hpp"
+
 #include <arpa/inet.h>
 
 #include <charconv>
@@ -188,16 +190,7 @@ Environment processEnvironment() {
 }
 
 std::string defaultDatabase(const Environment& env) {
-    auto set = [&](const char* name) -> std::string {
-        const char* value = env(name);
-        return value ? value : "";
-    };
-    std::string folder = set("KALDORA_DATA_DIR");
-    // XDG asks to ignore a relative XDG_DATA_HOME.
-    if (folder.empty() && set("XDG_DATA_HOME").starts_with("/")) folder = set("XDG_DATA_HOME") + "/kaldora";
-    if (folder.empty() && !set("HOME").empty()) folder = set("HOME") + "/.local/share/kaldora";
-    if (folder.empty()) throw SettingsError("no data folder: set KALDORA_DATA_DIR, XDG_DATA_HOME or HOME, or pass --db");
-    return "sqlite:" + folder + "/leaderboard.db";
+    return "sqlite:" + (platform::dataDirectoryFor(env) / "leaderboard.db").string();
 }
 
 Settings parseSettings(std::span<const char* const> args, const Environment& env) {

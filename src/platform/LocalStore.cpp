@@ -37,24 +37,28 @@ void warn(const std::string& store, const std::string& text) {
     std::fprintf(stderr, "kaldora: warning: local store \"%s\": %s\n", store.c_str(), text.c_str());
 }
 
-const char* environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
-}
-
-fs::path homeDirectory() {
-    if (const char* home = environment("HOME")) return home;
+fs::path homeDirectory(const EnvironmentLookup& lookup) {
+    const char* home = lookup("HOME");
+    if (home && *home) return home;
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir) return entry->pw_dir;
     return ".";
 }
 
-fs::path chooseDataDirectory() {
+}  // namespace
+
+fs::path dataDirectoryFor(const EnvironmentLookup& lookup) {
+    auto environment = [&](const char* name) -> const char* {
+        const char* value = lookup(name);
+        return value && *value ? value : nullptr;
+    };
     if (const char* dir = environment("KALDORA_DATA_DIR")) return dir;
     // The XDG rules ignore a relative XDG_DATA_HOME.
     if (const char* xdg = environment("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "kaldora";
-    return homeDirectory() / ".local" / "share" / "kaldora";
+    return homeDirectory(lookup) / ".local" / "share" / "kaldora";
 }
+
+namespace {
 
 bool isNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
@@ -178,7 +182,7 @@ fs::path corruptCopyName(const fs::path& file) {
 }  // namespace
 
 fs::path dataDirectory() {
-    fs::path dir = chooseDataDirectory();
+    fs::path dir = dataDirectoryFor([](const char* name) { return std::getenv(name); });
     std::error_code ec;
     fs::create_directories(dir, ec);  // a failure is reported by the flush that needs the folder
     return dir;

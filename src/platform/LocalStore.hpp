@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,11 @@ namespace platform {
 // else $HOME/.local/share/kaldora. Created on demand; a folder that cannot
 // be created shows up as a failed flush.
 std::filesystem::path dataDirectory();
+
+// The same folder for another environment (a lookup like getenv), without
+// creating it: for programs whose settings come from elsewhere.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+std::filesystem::path dataDirectoryFor(const EnvironmentLookup& lookup);
 
 class LocalStore {
     struct Token {

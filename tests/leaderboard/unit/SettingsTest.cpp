@@ -1,5 +1,6 @@
 #include "leaderboard/Settings.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -54,8 +55,8 @@ TEST_F(SettingsTest, DataFolderComesFromKaldoraThenXdgThenHome) {
         env = c.vars;
         EXPECT_EQ(parse({}).database, c.database);
     }
-    env.clear();
-    EXPECT_NE(error({}).find("no data folder"), std::string::npos);
+    env.clear();  // no HOME either: the home folder from the password database
+    EXPECT_THAT(parse({}).database, ::testing::EndsWith("/.local/share/kaldora/leaderboard.db"));
     EXPECT_EQ(parse({"--db", "sqlite:/tmp/x.db"}).database, "sqlite:/tmp/x.db");
 }
 
