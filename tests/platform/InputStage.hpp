@@ -12,6 +12,8 @@
 #include "platform/Callback.hpp"
 #include "platform/Input.hpp"
 #include "platform/Sprite.hpp"
+#include "platform/TextField.hpp"
+#include "platform/TextFormat.hpp"
 
 namespace input_testing {
 
@@ -58,6 +60,23 @@ protected:
             in.pointerDown(x, y);
             in.pointerUp(x, y);
         });
+    }
+
+    // An input field at (10, 10), 300 wide, on the stage, in the toolkit's
+    // Chinese font list.
+    std::shared_ptr<platform::TextField> addInputField(double fontSize, double height) {
+        auto format = platform::make<platform::TextFormat>();
+        format->font = "微软雅黑,Helvetica";
+        format->size = fontSize;
+        auto field = platform::make<platform::TextField>();
+        field->setDefaultTextFormat(format);
+        field->setType(platform::TextField::INPUT);
+        field->setX(10);
+        field->setY(10);
+        field->setWidth(300);
+        field->setHeight(height);
+        stage().addChild(field);
+        return field;
     }
 
     std::vector<std::string> log;

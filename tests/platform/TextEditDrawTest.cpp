@@ -26,17 +26,7 @@ class TextEditDrawing : public input_testing::InputStage {
 protected:
     void SetUp() override {
         InputStage::SetUp();
-        auto format = platform::make<platform::TextFormat>();
-        format->font = "微软雅黑,Helvetica";
-        format->size = 28;
-        field = platform::make<TextField>();
-        field->setDefaultTextFormat(format);
-        field->setType(TextField::INPUT);
-        field->setX(10);
-        field->setY(10);
-        field->setWidth(300);
-        field->setHeight(50);
-        stage().addChild(field);
+        field = addInputField(28, 50);
         for (const char* type : {platform::TextEvent::TEXT_INPUT, platform::Event::CHANGE})
             field->addEventListener(type, platform::Callback::lambda([this](const std::shared_ptr<platform::Event>& e) {
                                         auto text = std::dynamic_pointer_cast<platform::TextEvent>(e);

@@ -20,17 +20,7 @@ class TextEditing : public input_testing::InputStage {
 protected:
     void SetUp() override {
         InputStage::SetUp();
-        auto format = platform::make<platform::TextFormat>();
-        format->font = "微软雅黑,Helvetica";
-        format->size = 20;
-        field = platform::make<TextField>();
-        field->setDefaultTextFormat(format);
-        field->setType(TextField::INPUT);
-        field->setX(10);
-        field->setY(10);
-        field->setWidth(300);
-        field->setHeight(40);
-        stage().addChild(field);
+        field = addInputField(20, 40);
         field->addEventListener(platform::TextEvent::TEXT_INPUT,
                                 platform::Callback::lambda([this](const std::shared_ptr<platform::TextEvent>& e) {
                                     events.push_back("textInput:" + e->text());
