@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/BitmapFilter.hpp"
+#include "platform/Graphics.hpp"
 #include "platform/Renderer.hpp"
 #include "platform/Stage.hpp"
 
@@ -270,6 +271,8 @@ uint64_t DisplayObject::layerStamp() const {
     StampMix mix;
     mix(stamp_);
     mix(contentStamp());
+    // A bitmap fill's pixels can change with the drawing untouched.
+    if (const Graphics* g = graphicsSurface()) mix(g->fillPixelsStamp());
     if (const auto* kids = childNodes()) {
         mix(kids->size());
         for (const auto& child : *kids) mix(child->renderStamp());

@@ -274,6 +274,20 @@ bool Graphics::empty() const {
     return true;
 }
 
+bool Graphics::hasBitmapFill() const {
+    for (const auto& fig : figures_)
+        if (fig.fill.kind == FillStyle::Kind::Bitmap) return true;
+    return false;
+}
+
+uint64_t Graphics::fillPixelsStamp() const {
+    uint64_t h = 0;
+    for (const auto& fig : figures_)
+        if (fig.fill.kind == FillStyle::Kind::Bitmap)
+            h = (h * 31 + fig.fill.bitmap->version()) * 31 + reinterpret_cast<uintptr_t>(fig.fill.bitmap->surface());
+    return h;
+}
+
 Box Graphics::bounds(bool withStrokes) const {
     int slot = withStrokes ? 1 : 0;
     if (boundsVersion_[slot] == version_) return bounds_[slot];

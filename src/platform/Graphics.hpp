@@ -74,6 +74,11 @@ public:
 
     // Changes with every drawing command.
     uint64_t version() const { return version_; }
+    // Whether a fill paints a bitmap.
+    bool hasBitmapFill() const;
+    // Changes when the pixels of a filled bitmap change (which version()
+    // does not follow).
+    uint64_t fillPixelsStamp() const;
     bool empty() const;
     // The box of everything drawn, with or without the lines' widths.
     Box bounds(bool withStrokes) const;

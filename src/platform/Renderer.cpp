@@ -17,6 +17,8 @@ namespace {
 
 // Larger layers are drawn each pass, cut to what is visible, not kept.
 constexpr double MAX_CACHED_LAYER_PIXELS = 2048.0 * 2048.0;
+// Each kept drawing is at most the frame's size; few are kept.
+constexpr int MAX_KEPT_DRAWINGS = 4;
 
 bool tints(const ColorTransform& c) {
     return c.redMultiplier != 1 || c.greenMultiplier != 1 || c.blueMultiplier != 1 || c.redOffset != 0 ||
@@ -25,6 +27,26 @@ bool tints(const ColorTransform& c) {
 
 bool needsLayer(const DisplayObject& node) {
     return !node.filtersRef().empty() || tints(node.colorTransformRef());
+}
+
+// Bitmap fills are the costly drawings that stay the same from frame to frame.
+bool keepsPixels(const DisplayObject& node) {
+    const Graphics* g = node.graphicsSurface();
+    if (!g || node.scrollBox() || node.scale9Box()) return false;
+    const auto* kids = node.childNodes();
+    return (!kids || kids->empty()) && g->hasBitmapFill();
+}
+
+bool opaque(cairo_surface_t* surface) {
+    const auto* data = cairo_image_surface_get_data(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
 }
 
 double opacity(double alpha) { return alpha != alpha ? 1 : std::clamp(alpha, 0.0, 1.0); }
@@ -78,14 +100,27 @@ struct Renderer::Layer {
     int offsetX = 0, offsetY = 0;  // the layer's corner from the node's whole-pixel origin
     int width = 0, height = 0;
     uint64_t usedInPass = 0;
+    // A kept drawing: its device matrix, alpha and corner are exact; no
+    // surface yet means it has been seen once.
+    bool drawing = false;
+    double x0m = 0, y0m = 0, alpha = 0;
+    int cornerX = 0, cornerY = 0;
+    bool opaque = false;
 
     ~Layer() {
         if (surface) cairo_surface_destroy(surface);
     }
+    bool sameDrawing(const DisplayObject& node, uint64_t s, const cairo_matrix_t& m, double a, int x, int y, int w,
+                     int h) const {
+        return drawing && !owner.expired() && owner.lock().get() == &node && stamp == s && xx == m.xx &&
+               yx == m.yx && xy == m.xy && yy == m.yy && x0m == m.x0 && y0m == m.y0 && alpha == a &&
+               cornerX == x && cornerY == y && width == w && height == h;
+    }
     bool matches(const DisplayObject& node, uint64_t s, const cairo_matrix_t& m, double fx, double fy,
                  double scale) const {
-        return surface && !owner.expired() && owner.lock().get() == &node && stamp == s && xx == m.xx &&
-               yx == m.yx && xy == m.xy && yy == m.yy && fracX == fx && fracY == fy && filterScale == scale;
+        return surface && !drawing && !owner.expired() && owner.lock().get() == &node && stamp == s &&
+               xx == m.xx && yx == m.yx && xy == m.xy && yy == m.yy && fracX == fx && fracY == fy &&
+               filterScale == scale;
     }
 };
 
@@ -121,6 +156,7 @@ void Renderer::renderChild(cairo_t* cr, const DisplayObject& node, const State& 
         renderLayer(cr, node, m, alpha, state.clip);
         return;
     }
+    if (caching_ && layerDepth_ == 0 && keepsPixels(node) && renderKept(cr, node, m, alpha, state.clip)) return;
     renderBody(cr, node, m, alpha, state.clip);
 }
 
@@ -236,6 +272,60 @@ void Renderer::renderLayer(cairo_t* cr, const DisplayObject& node, const cairo_m
     cairo_restore(cr);
 }
 
+// --- Kept drawings ----------------------------------------------------------
+
+bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha,
+                          const Box& clip) {
+    Box content = node.contentBounds(true);
+    if (content.empty) return false;
+    Box area = content.transformed(m).inflated(1, 1).intersected(clip);
+    if (area.empty) return false;
+    const int x0 = static_cast<int>(std::floor(area.left)), y0 = static_cast<int>(std::floor(area.top));
+    const int w = static_cast<int>(std::ceil(area.right)) - x0, h = static_cast<int>(std::ceil(area.bottom)) - y0;
+    if (w <= 0 || h <= 0) return false;
+    auto& slot = layers_[&node];
+    if (!slot) slot = std::make_unique<Layer>();
+    Layer& kept = *slot;
+    kept.usedInPass = pass_;
+    const uint64_t stamp = node.layerStamp();
+    if (!kept.sameDrawing(node, stamp, m, alpha, x0, y0, w, h)) {
+        // First sight or a change: drawn as usual, kept if the next pass sees it alike.
+        if (kept.surface) cairo_surface_destroy(kept.surface);
+        kept = Layer{};
+        kept.usedInPass = pass_;
+        kept.drawing = true;
+        kept.owner = node.weak_from_this();
+        kept.stamp = stamp;
+        kept.xx = m.xx, kept.yx = m.yx, kept.xy = m.xy, kept.yy = m.yy, kept.x0m = m.x0, kept.y0m = m.y0;
+        kept.alpha = alpha;
+        kept.cornerX = x0, kept.cornerY = y0, kept.width = w, kept.height = h;
+        return false;
+    }
+    if (!kept.surface) {
+        const auto held = std::count_if(layers_.begin(), layers_.end(), [](const auto& entry) {
+            return entry.second->drawing && entry.second->surface;
+        });
+        if (held >= MAX_KEPT_DRAWINGS) return false;
+        kept.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* own = cairo_create(kept.surface);
+        cairo_matrix_t shifted = m;
+        shifted.x0 -= x0, shifted.y0 -= y0;
+        drawOwn(own, node, shifted, alpha, Box::of(0, 0, w, h));
+        cairo_destroy(own);
+        cairo_surface_flush(kept.surface);
+        kept.opaque = opaque(kept.surface);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    // Opaque pixels over anything are themselves: a plain copy.
+    if (kept.opaque) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, kept.surface, x0, y0);
+    cairo_rectangle(cr, x0, y0, w, h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 cairo_surface_t* Renderer::drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
                                      int height) {
     ++layerRenders_;
@@ -243,12 +333,19 @@ cairo_surface_t* Renderer::drawLayer(const DisplayObject& node, const cairo_matr
     cairo_t* cr = cairo_create(surface);
     cairo_matrix_t shifted = m;
     shifted.x0 -= x0, shifted.y0 -= y0;
+    ++layerDepth_;
     renderBody(cr, node, shifted, 1, Box::of(0, 0, width, height));
+    --layerDepth_;
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     for (const auto& f : node.filtersRef()) scaledFilter(*f, filterScale_)->apply(surface);
     if (tints(node.colorTransformRef())) applyColorTransform(surface, node.colorTransformRef(), false);
     return surface;
+}
+
+size_t Renderer::cachedLayers() const {
+    return static_cast<size_t>(
+        std::count_if(layers_.begin(), layers_.end(), [](const auto& entry) { return entry.second->surface; }));
 }
 
 void Renderer::pruneLayers() {

@@ -9,6 +9,9 @@
 // drawn into a layer of its own first, then filtered, transformed and
 // painted; the layer is kept until the node's look in its own coordinates
 // changes, so moving or fading a filtered node costs one plain copy.
+// A childless node whose drawing fills with a bitmap is kept, once it has
+// been drawn twice alike, as its device pixels cut to the visible area, and
+// is copied until its look, transform, alpha or the visible area change.
 // What lies outside the visible area is skipped.
 
 #include <cairo.h>
@@ -43,9 +46,9 @@ public:
     static void paintNode(cairo_t* cr, const DisplayObject& node, const ColorTransform* colorTransform,
                           bool smoothing);
 
-    // Filtered and colour-transformed layers kept now (for tests and the
-    // benchmark's report).
-    size_t cachedLayers() const { return layers_.size(); }
+    // Filtered and colour-transformed layers and drawings' pixels kept now
+    // (for tests and the benchmark's report).
+    size_t cachedLayers() const;
     // Layers drawn anew since the renderer was made.
     uint64_t layerRenders() const { return layerRenders_; }
 
@@ -62,6 +65,8 @@ private:
     void drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip);
     void renderLayer(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha,
                      const Box& clip);
+    bool renderKept(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha,
+                    const Box& clip);
     cairo_surface_t* drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
                                int height);
     void pruneLayers();
@@ -70,6 +75,7 @@ private:
     double filterScale_ = 1;
     uint64_t pass_ = 0;
     uint64_t layerRenders_ = 0;
+    int layerDepth_ = 0;  // inside drawLayer: device pixels are the layer's
     std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
 };
 

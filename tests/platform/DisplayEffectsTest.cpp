@@ -1,16 +1,21 @@
 // Compositing effects on the pixels: drop shadows, colour matrices, colour
-// transforms, alpha, clip rectangles, and the filtered-layer cache.
+// transforms, alpha, clip rectangles, the filtered-layer cache and kept
+// bitmap-filled drawings.
 
 #include <gtest/gtest.h>
 
 #include "HeadlessStage.hpp"
+#include "platform/BitmapData.hpp"
 #include "platform/Filters.hpp"
+#include "platform/Geometry.hpp"
+#include "platform/Matrix.hpp"
 #include "platform/Shape.hpp"
 #include "platform/Sprite.hpp"
 
 namespace {
 
 using display_testing::colorNear;
+using platform::BitmapData;
 using platform::ColorMatrixFilter;
 using platform::DropShadowFilter;
 using platform::make;
@@ -150,6 +155,56 @@ TEST_F(DisplayEffects, FilteredLayerIsKeptUntilItsContentChanges) {
     // A hidden node's layer is let go.
     button->setVisible(false);
     loop().runFrame();
+    EXPECT_EQ(renderer.cachedLayers(), 0u);
+}
+
+TEST_F(DisplayEffects, KeptBitmapFillFollowsPixelsPlacementAndAlpha) {
+    // A 2 × 2 image, red left and blue right, enlarged 10 times and repeated.
+    auto image = make<BitmapData>(2, 2, false, 0xFFFF0000);
+    image->fillRect(platform::Rectangle(1, 0, 1, 2), 0xFF0000FF);
+    auto ground = make<Shape>();
+    platform::Matrix enlarge(10, 0, 0, 10, 0, 0);
+    ground->graphics()->beginBitmapFill(image, &enlarge, true, false);
+    ground->graphics()->drawRect(0, 0, 40, 40);
+    ground->setX(10), ground->setY(10);
+    stage().addChild(ground);
+    const auto& renderer = loop().renderer();
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) loop().runFrame();
+    };
+    settle();
+    ASSERT_EQ(renderer.cachedLayers(), 1u);
+    EXPECT_TRUE(colorNear(pixel(15, 15), RED));
+    EXPECT_TRUE(colorNear(pixel(25, 15), BLUE));
+    EXPECT_TRUE(colorNear(pixel(35, 45), RED));
+
+    // (a) New pixels in the image show at once, and are kept again.
+    image->fillRect(platform::Rectangle(0, 0, 1, 2), 0xFF00FF00);
+    EXPECT_TRUE(colorNear(pixelAfterFrame(15, 15), GREEN));
+    settle();
+    EXPECT_EQ(renderer.cachedLayers(), 1u);
+    EXPECT_TRUE(colorNear(pixel(15, 15), GREEN));
+    EXPECT_TRUE(colorNear(pixel(25, 15), BLUE));
+
+    // (b) Moved, it is drawn at its new place only.
+    ground->setX(100);
+    EXPECT_TRUE(colorNear(pixelAfterFrame(15, 15), WHITE));
+    EXPECT_TRUE(colorNear(pixel(105, 15), GREEN));
+    settle();
+    EXPECT_TRUE(colorNear(pixel(15, 15), WHITE));
+    EXPECT_TRUE(colorNear(pixel(115, 15), BLUE));
+
+    // (c) Half transparent, the stage shows through.
+    ground->setAlpha(0.5);
+    EXPECT_TRUE(colorNear(pixelAfterFrame(105, 15), 0xFF80FF80));
+    settle();
+    EXPECT_EQ(renderer.cachedLayers(), 1u);
+    EXPECT_TRUE(colorNear(pixel(105, 15), 0xFF80FF80));
+    EXPECT_TRUE(colorNear(pixel(115, 15), 0xFF8080FF));
+
+    // Removed, its pixels are let go.
+    stage().removeChild(ground);
+    EXPECT_TRUE(colorNear(pixelAfterFrame(105, 15), WHITE));
     EXPECT_EQ(renderer.cachedLayers(), 0u);
 }
 
