@@ -7,6 +7,8 @@
 //   key CODE             a key went down (the runtime key code)
 //   resize W H           the stage took a new size
 //   bye                  the loop ended (window closed, Back key)
+// With --headless --script FILE it runs without a window on the virtual
+// clock and takes its input from the script (docs/input-script.md).
 
 #include <exception>
 #include <iostream>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "DemoScene.hpp"
+#include "platform/Backend.hpp"
+#include "platform/InputScript.hpp"
 #include "platform/MainLoop.hpp"
 #include "platform/SdlBackend.hpp"
 #include "platform/Stage.hpp"
@@ -26,12 +30,26 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 
 const char* const USAGE =
-    "Usage: kaldora-demo [--size WxH] [--fullscreen] [--help]\n"
+    "Usage: kaldora-demo [--size WxH] [--fullscreen] [--headless --script FILE] [--help]\n"
     "\n"
     "A window with a button and a text field. Click the button, type into\n"
     "the field; each change is printed as a line. The mouse's back button\n"
     "(or the device's Back key) and closing the window end it.\n"
+    "\n"
+    "  --headless --script FILE  no window: replay the input script FILE on\n"
+    "                            the virtual clock (see docs/input-script.md)\n"
     "\n";
+
+// Replays a script on the headless backend; the scene reports as usual.
+int runScript(const std::string& path, const platform::WindowOptions& window) {
+    platform::InputScript script = platform::InputScript::load(path);
+    platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), window.width, window.height);
+    demo::DemoScene scene(*loop.stage(), std::cout);
+    platform::InputScriptResult result = platform::playInputScript(loop, script);
+    for (const auto& error : result.errors) std::cerr << "kaldora-demo: " << error << '\n';
+    std::cout << "bye" << std::endl;
+    return result.errors.empty() ? 0 : 1;
+}
 
 int run(std::vector<std::string> args) {
     platform::SdlBackend::Options options;
@@ -43,7 +61,18 @@ int run(std::vector<std::string> args) {
         return EXIT_USAGE;
     }
     for (const auto& warning : options.window.warnings) std::cerr << "kaldora-demo: " << warning << '\n';
-    for (const auto& arg : args) {
+    bool headless = false;
+    std::string scriptPath;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--headless") {
+            headless = true;
+            continue;
+        }
+        if (arg == "--script" && i + 1 < args.size()) {
+            scriptPath = args[++i];
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             std::cout << USAGE << platform::WINDOW_OPTIONS_HELP;
             return 0;
@@ -51,6 +80,12 @@ int run(std::vector<std::string> args) {
         std::cerr << "kaldora-demo: unknown argument \"" << arg << "\" (see --help)\n";
         return EXIT_USAGE;
     }
+
+    if (headless != !scriptPath.empty()) {
+        std::cerr << "kaldora-demo: --headless and --script FILE go together (see --help)\n";
+        return EXIT_USAGE;
+    }
+    if (headless) return runScript(scriptPath, options.window);
 
     auto backend = std::make_unique<platform::SdlBackend>(options);
     const std::string rendererName = backend->rendererName();
