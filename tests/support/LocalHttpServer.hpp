@@ -5,6 +5,7 @@
 // that hold an answer back until the test lets it go; a listener that
 // accepts connections and never answers; and a port that refuses them.
 
+#include "LoopbackSocket.hpp"
 #include <httplib.h>
 
 #include <netinet/in.h>
@@ -155,15 +156,7 @@ private:
 class SilentListener {
 public:
     SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("cannot listen on loopback");
-        port_ = ntohs(addr.sin_port);
+        fd_ = test_support::listenOnLoopback(port_);
     }
     ~SilentListener() { ::close(fd_); }
     SilentListener(const SilentListener&) = delete;

@@ -5,6 +5,7 @@
 // asked for. One connection at a time, closed after each answer. The
 // handler runs on the server's thread.
 
+#include "LoopbackSocket.hpp"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,15 +45,7 @@ public:
     using Handler = std::function<RawResponse(const RawRequest&)>;
 
     explicit RawHttpServer(Handler handler) : handler_(std::move(handler)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("cannot listen on loopback");
-        port_ = ntohs(addr.sin_port);
+        fd_ = test_support::listenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~RawHttpServer() {
