@@ -19,7 +19,7 @@
 #include "leaderboard/RequestError.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Validation.hpp"
-#include "platform/Utf16.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace {
 

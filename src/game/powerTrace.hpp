@@ -5,7 +5,7 @@
 #include <source_location>
 #include <utility>
 
-#include "platform/Debug.hpp"
+#include "platform/core/Debug.hpp"
 
 template <class... T>
 struct powerTrace {

@@ -1,6 +1,6 @@
 #include "leaderboard/Settings.hpp"
 
-#include "platform/LocalStore.hpp"
+#include "platform/store/LocalStore.hpp"
 
 #include <arpa/inet.h>
 

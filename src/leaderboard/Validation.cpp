@@ -7,7 +7,7 @@
 
 #include "game/manager/SWordFilter.hpp"
 #include "leaderboard/RequestError.hpp"
-#include "platform/Utf16.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace leaderboard {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/BitmapData.hpp"
-#include "platform/ColorTransform.hpp"
-#include "platform/Matrix.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/display/ColorTransform.hpp"
+#include "platform/display/Matrix.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/BitmapData.hpp"
-#include "platform/BitmapFilter.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/display/BitmapFilter.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/BitmapData.hpp"
-#include "platform/Random.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/core/Random.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "platform/Callback.hpp"
+#include "platform/core/Callback.hpp"
 
 using namespace platform;
 

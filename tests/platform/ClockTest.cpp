@@ -1,11 +1,11 @@
-#include "platform/Clock.hpp"
+#include "platform/core/Clock.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/Errors.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Debug.hpp"
+#include "platform/core/Debug.hpp"
 
 namespace {
 

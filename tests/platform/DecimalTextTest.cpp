@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/DecimalText.hpp"
+#include "platform/core/DecimalText.hpp"
 
 using platform::fixedText;
 using platform::precisionText;

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessStage.hpp"
-#include "platform/BitmapData.hpp"
-#include "platform/Filters.hpp"
-#include "platform/Geometry.hpp"
-#include "platform/Matrix.hpp"
-#include "platform/Shape.hpp"
-#include "platform/Sprite.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/display/Filters.hpp"
+#include "platform/display/Geometry.hpp"
+#include "platform/display/Matrix.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
 
 namespace {
 

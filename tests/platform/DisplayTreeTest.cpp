@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "HeadlessStage.hpp"
-#include "platform/Shape.hpp"
-#include "platform/Sprite.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/EventDispatcher.hpp"
+#include "platform/core/EventDispatcher.hpp"
 
 using namespace platform;
 

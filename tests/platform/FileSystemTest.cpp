@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Clock.hpp"
-#include "platform/FileStream.hpp"
-#include "platform/FileSystem.hpp"
-#include "platform/IOErrorEvent.hpp"
-#include "platform/Timer.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/store/FileStream.hpp"
+#include "platform/store/FileSystem.hpp"
+#include "platform/net/IOErrorEvent.hpp"
+#include "platform/loop/Timer.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Geometry.hpp"
+#include "platform/display/Geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessStage.hpp"
-#include "platform/Bitmap.hpp"
-#include "platform/BitmapData.hpp"
-#include "platform/Matrix.hpp"
-#include "platform/Shape.hpp"
-#include "platform/Sprite.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/display/Matrix.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Guid.hpp"
+#include "platform/core/Guid.hpp"
 
 #include <gtest/gtest.h>
 

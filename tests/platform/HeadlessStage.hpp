@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Backend.hpp"
-#include "platform/MainLoop.hpp"
-#include "platform/Stage.hpp"
-#include "platform/Timer.hpp"
+#include "platform/backends/Backend.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/loop/Timer.hpp"
 
 namespace display_testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ImageDecode.hpp"
+#include "platform/pixels/ImageDecode.hpp"
 
 namespace {
 

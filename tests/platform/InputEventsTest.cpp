@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "InputStage.hpp"
-#include "platform/FocusEvent.hpp"
-#include "platform/KeyboardEvent.hpp"
-#include "platform/MouseEvent.hpp"
-#include "platform/TextEvent.hpp"
-#include "platform/TouchEvent.hpp"
+#include "platform/input/FocusEvent.hpp"
+#include "platform/input/KeyboardEvent.hpp"
+#include "platform/input/MouseEvent.hpp"
+#include "platform/text/TextEvent.hpp"
+#include "platform/input/TouchEvent.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "InputStage.hpp"
-#include "platform/FocusEvent.hpp"
-#include "platform/KeyboardEvent.hpp"
-#include "platform/Stage.hpp"
-#include "platform/TextField.hpp"
+#include "platform/input/FocusEvent.hpp"
+#include "platform/input/KeyboardEvent.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/text/TextField.hpp"
 
 namespace {
 

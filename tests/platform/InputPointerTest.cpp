@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "InputStage.hpp"
-#include "platform/Geometry.hpp"
-#include "platform/InputHitTest.hpp"
-#include "platform/MouseEvent.hpp"
-#include "platform/Shape.hpp"
-#include "platform/Stage.hpp"
+#include "platform/display/Geometry.hpp"
+#include "platform/input/InputHitTest.hpp"
+#include "platform/input/MouseEvent.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Stage.hpp"
 
 namespace {
 

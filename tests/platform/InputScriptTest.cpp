@@ -11,10 +11,10 @@
 #include <fstream>
 
 #include "InputStage.hpp"
-#include "platform/InputScript.hpp"
-#include "platform/KeyboardEvent.hpp"
-#include "platform/MouseEvent.hpp"
-#include "platform/TextField.hpp"
+#include "platform/input/InputScript.hpp"
+#include "platform/input/KeyboardEvent.hpp"
+#include "platform/input/MouseEvent.hpp"
+#include "platform/text/TextField.hpp"
 
 namespace {
 

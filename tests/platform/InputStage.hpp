@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "HeadlessStage.hpp"
-#include "platform/Callback.hpp"
-#include "platform/Input.hpp"
-#include "platform/Sprite.hpp"
-#include "platform/TextField.hpp"
-#include "platform/TextFormat.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/text/TextField.hpp"
+#include "platform/text/TextFormat.hpp"
 
 namespace input_testing {
 

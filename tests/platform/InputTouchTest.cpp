@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "InputStage.hpp"
-#include "platform/MouseEvent.hpp"
-#include "platform/TouchEvent.hpp"
+#include "platform/input/MouseEvent.hpp"
+#include "platform/input/TouchEvent.hpp"
 
 namespace {
 

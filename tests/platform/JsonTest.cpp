@@ -1,4 +1,4 @@
-#include "platform/Json.hpp"
+#include "platform/core/Json.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 
 #include "TestClasses.hpp"
-#include "platform/Callback.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Errors.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/core/Reflection.hpp"
 
 using namespace platform;
 

@@ -1,4 +1,4 @@
-#include "platform/LocalStore.hpp"
+#include "platform/store/LocalStore.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Errors.hpp"
-#include "platform/Json.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/core/Json.hpp"
 
 using namespace platform;
 namespace fs = std::filesystem;

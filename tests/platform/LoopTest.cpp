@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "HeadlessStage.hpp"
-#include "platform/Clock.hpp"
-#include "platform/Shape.hpp"
-#include "platform/Sprite.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
 
 namespace {
 

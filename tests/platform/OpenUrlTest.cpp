@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "platform/OpenUrl.hpp"
+#include "platform/net/OpenUrl.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Random.hpp"
+#include "platform/core/Random.hpp"
 
 namespace {
 

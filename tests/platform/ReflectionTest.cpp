@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestClasses.hpp"
-#include "platform/Callback.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Reflection.hpp"
 
 using namespace platform;
 using testing_classes::Counter;

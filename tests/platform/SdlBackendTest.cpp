@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/Input.hpp"
-#include "platform/KeyboardEvent.hpp"
-#include "platform/MainLoop.hpp"
-#include "platform/MouseEvent.hpp"
-#include "platform/SdlBackend.hpp"
-#include "platform/Sprite.hpp"
-#include "platform/Stage.hpp"
-#include "platform/TextField.hpp"
-#include "platform/Timer.hpp"
-#include "platform/TouchEvent.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/input/KeyboardEvent.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "platform/input/MouseEvent.hpp"
+#include "platform/backends/SdlBackend.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/text/TextField.hpp"
+#include "platform/loop/Timer.hpp"
+#include "platform/input/TouchEvent.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestClasses.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Errors.hpp"
-#include "platform/Serialization.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/core/Serialization.hpp"
 
 using namespace platform;
 using testing_classes::Point;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Reflection.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace testing_classes {
 

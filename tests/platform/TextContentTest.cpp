@@ -1,4 +1,4 @@
-#include "platform/TextContent.hpp"
+#include "platform/text/TextContent.hpp"
 
 #include <gtest/gtest.h>
 

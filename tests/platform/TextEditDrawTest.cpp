@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "InputStage.hpp"
-#include "platform/TextEvent.hpp"
-#include "platform/TextField.hpp"
+#include "platform/text/TextEvent.hpp"
+#include "platform/text/TextField.hpp"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "InputStage.hpp"
-#include "platform/InputScript.hpp"
-#include "platform/TextEvent.hpp"
-#include "platform/TextField.hpp"
-#include "platform/TextRestrict.hpp"
-#include "platform/Utf16.hpp"
+#include "platform/input/InputScript.hpp"
+#include "platform/text/TextEvent.hpp"
+#include "platform/text/TextField.hpp"
+#include "platform/text/TextRestrict.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "HeadlessStage.hpp"
 #include "TextInk.hpp"
-#include "platform/Sprite.hpp"
-#include "platform/TextField.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/text/TextField.hpp"
 
 namespace {
 

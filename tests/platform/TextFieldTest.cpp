@@ -1,11 +1,11 @@
-#include "platform/TextField.hpp"
+#include "platform/text/TextField.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "TextInk.hpp"
-#include "platform/Containers.hpp"
+#include "platform/core/Containers.hpp"
 
 namespace {
 

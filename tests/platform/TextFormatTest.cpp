@@ -1,10 +1,10 @@
-#include "platform/TextFormat.hpp"
+#include "platform/text/TextFormat.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "platform/Serialization.hpp"
+#include "platform/core/Serialization.hpp"
 
 namespace {
 

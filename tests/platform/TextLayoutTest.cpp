@@ -1,4 +1,4 @@
-#include "platform/TextLayout.hpp"
+#include "platform/text/TextLayout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // onComplete with its parameters, killing, overlapping tweens of one
 // property, objects that die mid-tween, and the dynamic options object.
 
-#include "platform/Tween.hpp"
+#include "platform/loop/Tween.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "HeadlessStage.hpp"
-#include "platform/Clock.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Easing.hpp"
-#include "platform/Errors.hpp"
-#include "platform/Geometry.hpp"
-#include "platform/Sprite.hpp"
-#include "platform/Timer.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/loop/Easing.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/display/Geometry.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/loop/Timer.hpp"
 
 namespace {
 

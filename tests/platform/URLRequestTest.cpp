@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/Containers.hpp"
-#include "platform/Errors.hpp"
-#include "platform/URLRequest.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/net/URLRequest.hpp"
 
 namespace {
 

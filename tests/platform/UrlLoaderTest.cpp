@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "LocalHttpServer.hpp"
-#include "platform/Backend.hpp"
-#include "platform/Clock.hpp"
-#include "platform/Containers.hpp"
-#include "platform/HTTPStatusEvent.hpp"
-#include "platform/HttpClient.hpp"
-#include "platform/IOErrorEvent.hpp"
-#include "platform/MainLoop.hpp"
-#include "platform/ProgressEvent.hpp"
-#include "platform/Timer.hpp"
-#include "platform/URLLoader.hpp"
+#include "platform/backends/Backend.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/net/HTTPStatusEvent.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/IOErrorEvent.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "platform/net/ProgressEvent.hpp"
+#include "platform/loop/Timer.hpp"
+#include "platform/net/URLLoader.hpp"
 
 namespace {
 

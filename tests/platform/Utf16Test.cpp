@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Utf16.hpp"
+#include "platform/core/Utf16.hpp"
 
 using namespace platform;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Callback.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Value.hpp"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WindowOptions.hpp"
+#include "platform/backends/WindowOptions.hpp"
 
 namespace {
 

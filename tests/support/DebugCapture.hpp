@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Debug.hpp"
+#include "platform/core/Debug.hpp"
 
 namespace test_support {
 

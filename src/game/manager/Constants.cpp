@@ -6,8 +6,8 @@
 #include "game/manager/GameManager.hpp"
 #include "game/manager/Singletons.hpp"
 #include "game/manager/WordList.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Errors.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace manager {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "ketrane/manager/SingletonManager.hpp"
-#include "platform/Guid.hpp"
+#include "platform/core/Guid.hpp"
 
 namespace manager {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Value.hpp"
+#include "platform/core/Value.hpp"
 
 namespace view {
 class GameView;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Utf16.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace manager {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Reflection.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace manager {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/Embedded.hpp"
-#include "platform/Errors.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace manager {
 

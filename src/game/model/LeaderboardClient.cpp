@@ -7,8 +7,8 @@
 #include "game/model/NumberFormat.hpp"
 #include "game/powerTrace.hpp"
 #include "ketrane/utils/ObjectCore.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Json.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Json.hpp"
 
 namespace model {
 

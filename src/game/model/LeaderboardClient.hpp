@@ -20,7 +20,7 @@
 #include "ketrane/events/RequestEvent.hpp"
 #include "ketrane/events/RequestIOErrorEvent.hpp"
 #include "ketrane/manager/RequestManager.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Value.hpp"
 
 namespace model {
 

@@ -1,7 +1,7 @@
 #include "game/model/NumberFormat.hpp"
 
-#include "platform/DecimalText.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/DecimalText.hpp"
+#include "platform/core/Value.hpp"
 
 namespace model::NumberFormat {
 

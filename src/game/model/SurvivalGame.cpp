@@ -5,7 +5,7 @@
 #include "game/model/NumberFormat.hpp"
 #include "game/model/PlayerAction.hpp"
 #include "game/powerTrace.hpp"
-#include "platform/Random.hpp"
+#include "platform/core/Random.hpp"
 
 namespace model {
 

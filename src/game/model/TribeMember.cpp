@@ -2,8 +2,8 @@
 
 #include "game/model/GameContext.hpp"
 #include "game/model/SurvivalGame.hpp"
-#include "platform/Random.hpp"
-#include "platform/Utf16.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace model {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Event.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::events {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/IOErrorEvent.hpp"
+#include "platform/net/IOErrorEvent.hpp"
 
 namespace ketrane::events {
 

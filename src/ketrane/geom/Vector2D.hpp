@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Graphics.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace ketrane::geom {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ketrane/utils/StringCore.hpp"
-#include "platform/Debug.hpp"
-#include "platform/FileSystem.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/store/FileSystem.hpp"
 
 namespace ketrane::manager {
 

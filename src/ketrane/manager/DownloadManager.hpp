@@ -15,7 +15,7 @@
 #include <string>
 
 #include "ketrane/net/ResumeDownloader.hpp"
-#include "platform/EventDispatcher.hpp"
+#include "platform/core/EventDispatcher.hpp"
 
 namespace ketrane::manager {
 

@@ -5,9 +5,9 @@
 
 #include "ketrane/events/RequestEvent.hpp"
 #include "ketrane/events/RequestIOErrorEvent.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Json.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Json.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace ketrane::manager {
 

@@ -20,11 +20,11 @@
 #include <unordered_map>
 
 #include "ketrane/utils/RevDictionary.hpp"
-#include "platform/Callback.hpp"
-#include "platform/EventDispatcher.hpp"
-#include "platform/IOErrorEvent.hpp"
-#include "platform/Timer.hpp"
-#include "platform/URLLoader.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/EventDispatcher.hpp"
+#include "platform/net/IOErrorEvent.hpp"
+#include "platform/loop/Timer.hpp"
+#include "platform/net/URLLoader.hpp"
 
 namespace ketrane::manager {
 

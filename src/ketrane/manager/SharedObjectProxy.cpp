@@ -1,7 +1,7 @@
 #include "ketrane/manager/SharedObjectProxy.hpp"
 
 #include "ketrane/utils/ObjectCore.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace ketrane::manager {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Containers.hpp"
-#include "platform/LocalStore.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/store/LocalStore.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::manager {
 

@@ -8,11 +8,11 @@
 
 #include "ketrane/math/Sequence.hpp"
 #include "ketrane/utils/Singleton.hpp"
-#include "platform/Callback.hpp"
-#include "platform/Debug.hpp"
-#include "platform/Errors.hpp"
-#include "platform/Random.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace ketrane::math {
 

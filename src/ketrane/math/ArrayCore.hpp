@@ -11,8 +11,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/Containers.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::math {
 

@@ -6,8 +6,8 @@
 
 #include "ketrane/math/Sequence.hpp"
 #include "ketrane/utils/ObjectCore.hpp"
-#include "platform/Random.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace ketrane::math {
 

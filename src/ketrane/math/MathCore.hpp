@@ -11,9 +11,9 @@
 #include <limits>
 #include <memory>
 
-#include "platform/Containers.hpp"
-#include "platform/Geometry.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/display/Geometry.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::math {
 

@@ -1,7 +1,7 @@
 #include "ketrane/math/Sequence.hpp"
 
-#include "platform/Errors.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace ketrane::math::sequence {
 

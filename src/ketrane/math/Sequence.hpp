@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/Containers.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::math::sequence {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/Debug.hpp"
-#include "platform/FileSystem.hpp"
-#include "platform/HTTPStatusEvent.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/store/FileSystem.hpp"
+#include "platform/net/HTTPStatusEvent.hpp"
 
 namespace ketrane::net {
 

@@ -23,11 +23,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/EventDispatcher.hpp"
-#include "platform/FileStream.hpp"
-#include "platform/IOErrorEvent.hpp"
-#include "platform/ProgressEvent.hpp"
-#include "platform/URLLoader.hpp"
+#include "platform/core/EventDispatcher.hpp"
+#include "platform/store/FileStream.hpp"
+#include "platform/net/IOErrorEvent.hpp"
+#include "platform/net/ProgressEvent.hpp"
+#include "platform/net/URLLoader.hpp"
 
 namespace ketrane::net {
 

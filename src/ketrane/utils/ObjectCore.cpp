@@ -1,8 +1,8 @@
 #include "ketrane/utils/ObjectCore.hpp"
 
-#include "platform/Debug.hpp"
-#include "platform/Errors.hpp"
-#include "platform/Serialization.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/core/Serialization.hpp"
 
 namespace ketrane::utils {
 

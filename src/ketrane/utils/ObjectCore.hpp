@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Containers.hpp"
-#include "platform/Reflection.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Reflection.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::utils {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Debug.hpp"
+#include "platform/core/Debug.hpp"
 
 namespace ketrane::utils {
 

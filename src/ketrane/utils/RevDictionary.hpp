@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/Value.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::utils {
 

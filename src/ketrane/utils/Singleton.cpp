@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/Containers.hpp"
+#include "platform/core/Containers.hpp"
 
 namespace ketrane::utils {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/Reflection.hpp"
-#include "platform/Value.hpp"
+#include "platform/core/Reflection.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::utils {
 

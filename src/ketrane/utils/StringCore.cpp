@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/Callback.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Debug.hpp"
-#include "platform/Errors.hpp"
-#include "platform/Random.hpp"
-#include "platform/Utf16.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace ketrane::utils {
 

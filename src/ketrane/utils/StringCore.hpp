@@ -17,7 +17,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/Value.hpp"
+#include "platform/core/Value.hpp"
 
 namespace ketrane::utils {
 

@@ -9,7 +9,7 @@
 
 #include "game/manager/GameManager.hpp"
 #include "game/powerTrace.hpp"
-#include "platform/LocalStore.hpp"
+#include "platform/store/LocalStore.hpp"
 
 using manager::GameManager;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/manager/WordList.hpp"
-#include "platform/Containers.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace {
 

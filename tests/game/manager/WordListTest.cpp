@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "assets/Embedded.hpp"
-#include "platform/Errors.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "game/manager/Singletons.hpp"
 #include "game/model/LeaderboardClient.hpp"
 #include "game/model/SurvivalGame.hpp"
-#include "platform/Clock.hpp"
-#include "platform/Random.hpp"
-#include "platform/HttpClient.hpp"
-#include "platform/Timer.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/loop/Timer.hpp"
 
 namespace {
 

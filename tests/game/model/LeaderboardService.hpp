@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Containers.hpp"
-#include "platform/Event.hpp"
-#include "platform/HttpClient.hpp"
-#include "platform/IOErrorEvent.hpp"
-#include "platform/URLLoader.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/IOErrorEvent.hpp"
+#include "platform/net/URLLoader.hpp"
 
 namespace leaderboard_testing {
 

@@ -12,7 +12,7 @@
 
 #include "RuleTestSupport.hpp"
 #include "game/model/SurvivalGame.hpp"
-#include "platform/Debug.hpp"
+#include "platform/core/Debug.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/model/Tribe.hpp"
-#include "platform/Random.hpp"
+#include "platform/core/Random.hpp"
 
 namespace {
 

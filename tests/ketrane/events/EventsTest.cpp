@@ -8,8 +8,8 @@
 #include "ketrane/events/ObjectEvent.hpp"
 #include "ketrane/events/RequestEvent.hpp"
 #include "ketrane/events/RequestIOErrorEvent.hpp"
-#include "platform/Containers.hpp"
-#include "platform/EventDispatcher.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/EventDispatcher.hpp"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/BitmapData.hpp"
-#include "platform/Matrix.hpp"
-#include "platform/Shape.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/display/Matrix.hpp"
+#include "platform/display/Shape.hpp"
 
 #include <cmath>
 #include <numbers>
 
-#include "platform/Reflection.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "ketrane/events/RequestEvent.hpp"
 #include "ketrane/events/RequestIOErrorEvent.hpp"
 #include "ketrane/manager/RequestManager.hpp"
-#include "platform/Clock.hpp"
-#include "platform/Containers.hpp"
-#include "platform/HttpClient.hpp"
-#include "platform/Json.hpp"
-#include "platform/Timer.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/core/Json.hpp"
+#include "platform/loop/Timer.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ketrane/manager/SharedObjectProxy.hpp"
 #include "ketrane/manager/SingletonManager.hpp"
-#include "platform/LocalStore.hpp"
+#include "platform/store/LocalStore.hpp"
 
 using namespace platform;
 using ketrane::manager::SharedObjectProxy;

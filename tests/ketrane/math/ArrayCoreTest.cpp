@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Callback.hpp"
-#include "platform/Debug.hpp"
-#include "platform/Errors.hpp"
-#include "platform/Geometry.hpp"
-#include "platform/Random.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/display/Geometry.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <numbers>
 #include <set>
 
-#include "platform/Geometry.hpp"
-#include "platform/Random.hpp"
-#include "platform/Reflection.hpp"
+#include "platform/display/Geometry.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Reflection.hpp"
 
 namespace {
 

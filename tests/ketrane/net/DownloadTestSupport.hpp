@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "RawHttpServer.hpp"
-#include "platform/Callback.hpp"
-#include "platform/EventDispatcher.hpp"
-#include "platform/HttpClient.hpp"
-#include "platform/IOErrorEvent.hpp"
-#include "platform/LocalStore.hpp"
-#include "platform/ProgressEvent.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/EventDispatcher.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/IOErrorEvent.hpp"
+#include "platform/store/LocalStore.hpp"
+#include "platform/net/ProgressEvent.hpp"
 
 namespace download_testing {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ketrane/utils/ObjectCore.hpp"
-#include "platform/Debug.hpp"
-#include "platform/Geometry.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/display/Geometry.hpp"
 
 using namespace platform;
 using ketrane::utils::objToCode;

@@ -5,7 +5,7 @@
 
 #include "DebugCapture.hpp"
 #include "ketrane/utils/RevDictionary.hpp"
-#include "platform/Containers.hpp"
+#include "platform/core/Containers.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ketrane/utils/Singleton.hpp"
-#include "platform/Containers.hpp"
+#include "platform/core/Containers.hpp"
 
 using namespace platform;
 using ketrane::utils::construct;

@@ -1,3 +1,0 @@
-#pragma once
-// DisplayObjectContainer is declared with the other tree classes.
-#include "platform/DisplayObject.hpp"

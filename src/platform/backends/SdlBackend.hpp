@@ -1,0 +1,134 @@
+#pragma once
+// The windowed backend: an SDL window that shows the stage and feeds its
+// input.
+//
+// The window is resizable and the stage follows its size in physical
+// pixels (the drawable size, so a high-density screen gets a content scale
+// factor above 1). Each composite is uploaded to a streaming texture and
+// drawn 1:1. Frames are paced by the main loop; between them the backend
+// sleeps in SDL_WaitEventTimeout, so an idle window costs no busy core.
+// F11 toggles full screen, Escape leaves it; closing the window ends the
+// loop. A renderer is tried with acceleration first and in software after,
+// so the backend also runs under Xvfb.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/backends/Backend.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/backends/WindowOptions.hpp"
+
+struct SDL_Cursor;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+class Stage;
+
+// The runtime key code of an SDL key (and its scancode, for layouts whose
+// letter keys give no ASCII letter); 0 for keys the runtime has no code for.
+uint32_t runtimeKeyCode(int32_t sdlKeycode, int sdlScancode = 0);
+
+// The system clipboard through SDL.
+class SdlClipboard : public Clipboard {
+public:
+    std::string text() const override;
+    void setText(const std::string& utf8) override;
+};
+
+class SdlBackend : public Backend {
+public:
+    struct Options {
+        WindowOptions window;
+        std::string title = "Kaldora";
+    };
+
+    // Opens the window; raises std::runtime_error when SDL cannot.
+    explicit SdlBackend(const Options& options);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void attach(MainLoop& loop) override;
+    double now() override;
+    void pumpEvents(MainLoop& loop) override;
+    void present(cairo_surface_t* frame) override;
+    void wait(double ms) override;
+
+    bool fullscreen() const;
+    void setFullscreen(bool on);
+    // The SDL renderer drawing the window ("software" under plain Xvfb).
+    std::string rendererName() const;
+    SDL_Window* window() const { return window_.get(); }
+    SDL_Renderer* renderer() const { return renderer_.get(); }
+
+private:
+    struct SdlDeleter {
+        void operator()(SDL_Window* w) const;
+        void operator()(SDL_Renderer* r) const;
+        void operator()(SDL_Texture* t) const;
+        void operator()(SDL_Cursor* c) const;
+    };
+    // SDL's video subsystem for as long as the backend lives.
+    struct VideoSubsystem {
+        VideoSubsystem();
+        ~VideoSubsystem();
+        VideoSubsystem(const VideoSubsystem&) = delete;
+        VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+    };
+
+    void handle(const SDL_Event& event, MainLoop& loop);
+    void handleWindowEvent(const SDL_Event& event, MainLoop& loop);
+    void handleKey(const SDL_Event& event, Input& input);
+    void handleMouseButton(const SDL_Event& event, Input& input);
+    void handleFinger(const SDL_Event& event, Input& input);
+    void actOnRequests(MainLoop& loop, Input& input);
+    void updateCursor(const Input& input);
+    void updateTextInput(const Stage& stage, const Input& input);
+
+    void updateStageGeometry(Stage& stage);
+    // Window coordinates (what SDL's mouse events carry) to stage coordinates.
+    void stagePoint(const Input& input, double windowX, double windowY, double& stageX, double& stageY) const;
+    double pixelsPerWindowUnit() const;
+    bool ensureTexture(int width, int height);
+    void showTexture();
+
+    // A copy of the frame on screen, to tell a new frame that shows nothing new.
+    class KeptFrame {
+    public:
+        bool sameAs(cairo_surface_t* frame) const;
+        void keep(cairo_surface_t* frame);
+
+    private:
+        int width_ = 0, height_ = 0;
+        std::vector<unsigned char> pixels_;
+    };
+
+    VideoSubsystem video_;
+    std::unique_ptr<SDL_Window, SdlDeleter> window_;
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
+    std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
+    std::unique_ptr<SDL_Cursor, SdlDeleter> arrowCursor_;
+    std::unique_ptr<SDL_Cursor, SdlDeleter> handCursor_;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    KeptFrame shownFrame_;
+    SdlClipboard clipboard_;
+    std::weak_ptr<Stage> stage_;
+    bool handShown_ = false;
+    bool textInputActive_ = false;
+    std::optional<Box> textInputArea_;
+    // Fingers down now; the first one down on an empty window drives the pointer.
+    std::set<int64_t> fingers_;
+};
+
+}  // namespace platform

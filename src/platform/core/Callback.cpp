@@ -1,0 +1,33 @@
+#include "platform/core/Callback.hpp"
+
+#include <functional>
+
+namespace platform {
+
+Callback::Identity Callback::Identity::unique() {
+    // A fresh address-sized number, never reused, marks a callback that has
+    // no identity of its own.
+    static uintptr_t next = 0;
+    Identity id;
+    uintptr_t n = ++next;
+    std::memcpy(id.member.data(), &n, sizeof n);
+    return id;
+}
+
+bool Callback::Identity::operator==(const Identity& o) const {
+    bool sameType = type == o.type || (type && o.type && *type == *o.type);
+    return object == o.object && member == o.member && sameType;
+}
+
+size_t Callback::Identity::hash() const {
+    size_t h = std::hash<const void*>()(object);
+    for (unsigned char b : member) h = h * 131 + b;
+    return h;
+}
+
+Value Callback::operator()(std::span<const Value> args) const {
+    if (!alive()) return Value();
+    return invoker_(args);
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// Listener registration and dispatch, with capture, target and bubble
+// phases along a path the dispatcher supplies (the display tree's parents).
+//
+// A dispatch first builds the propagation path; the listener set of a node
+// is fixed when the event reaches it, so a listener added meanwhile waits for
+// the next dispatch and one removed meanwhile still gets this one. Listeners
+// whose object has died are skipped. Every node on the path is held alive
+// until the dispatch ends, so a callback that drops one cannot crash it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Callback.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Reflection.hpp"
+
+namespace platform {
+
+class EventDispatcher : public Reflected {
+    PLATFORM_REFLECTED(EventDispatcher)
+public:
+    EventDispatcher() = default;
+
+    // Higher priorities run first, then the order of registration. Adding a
+    // listener already registered for the type and phase has no effect.
+    // Virtual so that a component can record its registrations.
+    virtual void addEventListener(const std::string& type, Callback listener, bool useCapture = false,
+                                  int32_t priority = 0, bool useWeakReference = false);
+    virtual void removeEventListener(const std::string& type, const Callback& listener, bool useCapture = false);
+    // This dispatcher has a listener for the type (either phase).
+    bool hasEventListener(std::string_view type) const;
+    // This dispatcher or one on its propagation path has one.
+    bool willTrigger(std::string_view type) const;
+    // Sends the event; an event that was sent before is copied first. False
+    // when a listener prevented the default action.
+    bool dispatchEvent(std::shared_ptr<Event> event);
+
+protected:
+    // The next dispatcher up the propagation path; none by default.
+    virtual std::shared_ptr<EventDispatcher> propagationParent() const { return nullptr; }
+
+private:
+    struct Listener {
+        Callback callback;
+        int32_t priority;
+        bool useWeakReference;
+    };
+    struct Listeners {
+        std::vector<Listener> capture;
+        std::vector<Listener> bubble;
+    };
+
+    // Runs this node's listeners of one phase; false when none were there.
+    void notify(const std::shared_ptr<Event>& event, EventPhase phase, bool capture);
+    const std::vector<Listener>* listenersFor(std::string_view type, bool capture) const;
+
+    std::unordered_map<std::string, Listeners> listeners_;
+};
+
+}  // namespace platform

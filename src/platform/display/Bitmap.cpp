@@ -1,0 +1,121 @@
+#include "platform/display/Bitmap.hpp"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+// Above this many pixels a scaled copy costs more memory than it saves time.
+constexpr int64_t MAX_SCALED_PIXELS = 2048 * 2048;
+}  // namespace
+
+const ClassRecord& Bitmap::staticClass() {
+    static const ClassRecord& r =
+        ClassBuilder<Bitmap>("platform::Bitmap")
+            .base<DisplayObject>()
+            .property("bitmapData", &Bitmap::bitmapData, &Bitmap::setBitmapData)
+            .property("smoothing", &Bitmap::smoothing, &Bitmap::setSmoothing)
+            .property("pixelSnapping", &Bitmap::pixelSnapping, &Bitmap::setPixelSnapping)
+            .constructor([](const Args& a) {
+                return make<Bitmap>(a.get<std::shared_ptr<BitmapData>>(0, nullptr),
+                                    a.get<std::string>(1, "auto"), a.get<bool>(2, false));
+            })
+            .build();
+    return r;
+}
+
+Bitmap::Bitmap(std::shared_ptr<BitmapData> bitmapData, std::string pixelSnapping, bool smoothing)
+    : bitmapData_(std::move(bitmapData)), pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {}
+
+Bitmap::~Bitmap() { dropScaledCopy(); }
+
+void Bitmap::setBitmapData(const std::shared_ptr<BitmapData>& data) {
+    bitmapData_ = data;
+    contentChanged();
+}
+
+void Bitmap::setSmoothing(bool v) {
+    smoothing_ = v;
+    contentChanged();
+}
+
+void Bitmap::setPixelSnapping(const std::string& v) {
+    pixelSnapping_ = v;
+    contentChanged();
+}
+
+Box Bitmap::contentBounds(bool) const {
+    if (!bitmapData_ || bitmapData_->disposed()) return Box{};
+    return Box::of(0, 0, bitmapData_->width(), bitmapData_->height());
+}
+
+uint64_t Bitmap::contentStamp() const {
+    uint64_t h = DisplayObject::contentStamp();
+    if (bitmapData_) h = (h * 31 + bitmapData_->version()) * 31 + reinterpret_cast<uintptr_t>(bitmapData_->surface());
+    return h;
+}
+
+void Bitmap::dropScaledCopy() const {
+    if (scaled_.surface) cairo_surface_destroy(scaled_.surface);
+    scaled_ = ScaledCopy{};
+}
+
+cairo_surface_t* Bitmap::scaledCopy(int width, int height) const {
+    cairo_surface_t* source = bitmapData_->surface();
+    if (scaled_.surface && scaled_.source == source && scaled_.version == bitmapData_->version() &&
+        scaled_.width == width && scaled_.height == height && scaled_.smoothing == smoothing_)
+        return scaled_.surface;
+    dropScaledCopy();
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(copy);
+    cairo_scale(cr, double(width) / bitmapData_->width(), double(height) / bitmapData_->height());
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), smoothing_ ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    scaled_ = ScaledCopy{copy, source, bitmapData_->version(), width, height, smoothing_};
+    return copy;
+}
+
+bool Bitmap::paintScaled(cairo_t* cr, const cairo_matrix_t& m, double alpha) const {
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || pixelSnapping_ == "never") return false;
+    const int w = bitmapData_->width(), h = bitmapData_->height();
+    // Whole device pixels: the image's corners, rounded.
+    double left = std::round(m.x0), top = std::round(m.y0);
+    int width = static_cast<int>(std::lround(m.x0 + w * m.xx - left));
+    int height = static_cast<int>(std::lround(m.y0 + h * m.yy - top));
+    if (width <= 0 || height <= 0) return true;
+    cairo_surface_t* image = bitmapData_->surface();
+    if (width != w || height != h) {
+        if (int64_t(width) * height > MAX_SCALED_PIXELS) return false;
+        image = scaledCopy(width, height);
+    } else if (scaled_.surface) {
+        dropScaledCopy();
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, image, left, top);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    return true;
+}
+
+void Bitmap::drawContent(DrawContext& ctx) const {
+    if (!bitmapData_ || bitmapData_->disposed() || ctx.alpha <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(ctx.cr, &m);
+    if (paintScaled(ctx.cr, m, ctx.alpha)) return;
+    cairo_set_source_surface(ctx.cr, bitmapData_->surface(), 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(ctx.cr);
+    cairo_pattern_set_filter(pattern, smoothing_ ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+    cairo_paint_with_alpha(ctx.cr, ctx.alpha);
+}
+
+namespace {
+[[maybe_unused]] const ClassRecord& bitmapRegistered = Bitmap::staticClass();
+}  // namespace
+
+}  // namespace platform

@@ -1,0 +1,424 @@
+#include "platform/display/DisplayObject.hpp"
+
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <numbers>
+
+#include "platform/display/BitmapFilter.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/display/Renderer.hpp"
+#include "platform/display/Stage.hpp"
+
+namespace platform {
+
+namespace {
+
+uint64_t nextStamp() {
+    static uint64_t counter = 0;
+    return ++counter;
+}
+
+// Every live display object by creation serial: the receivers of broadcast
+// events. Raw pointers, removed by the destructor; a dispatch takes owning
+// references first and skips objects no shared_ptr holds.
+std::map<uint64_t, DisplayObject*>& liveObjects() {
+    static std::map<uint64_t, DisplayObject*> objects;
+    return objects;
+}
+
+constexpr double DEGREES = 180.0 / std::numbers::pi;
+
+double normalizedDegrees(double degrees) {
+    if (!std::isfinite(degrees)) return degrees;
+    double r = std::fmod(degrees, 360.0);
+    if (r > 180) r -= 360;
+    if (r <= -180) r += 360;
+    return r;
+}
+
+std::shared_ptr<Rectangle> toRectangle(const Box& b) {
+    if (b.empty) return make<Rectangle>(0, 0, 0, 0);
+    return make<Rectangle>(b.left, b.top, b.width(), b.height());
+}
+
+std::optional<Box> toBox(const std::shared_ptr<Rectangle>& r) {
+    if (!r) return std::nullopt;
+    return Box::of(r->x, r->y, r->width, r->height);
+}
+
+}  // namespace
+
+const ClassRecord& DisplayObject::staticClass() {
+    static const ClassRecord& r =
+        ClassBuilder<DisplayObject>("platform::DisplayObject")
+            .base<EventDispatcher>()
+            .property("x", &DisplayObject::x, &DisplayObject::setX)
+            .property("y", &DisplayObject::y, &DisplayObject::setY)
+            .property("scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX)
+            .property("scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY)
+            .property("rotation", &DisplayObject::rotation, &DisplayObject::setRotation)
+            .property("width", &DisplayObject::width, &DisplayObject::setWidth)
+            .property("height", &DisplayObject::height, &DisplayObject::setHeight)
+            .property("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha)
+            .property("visible", &DisplayObject::visible, &DisplayObject::setVisible)
+            .property("name", &DisplayObject::name, &DisplayObject::setName)
+            .property("scrollRect", &DisplayObject::scrollRect, &DisplayObject::setScrollRect)
+            .property("scale9Grid", &DisplayObject::scale9Grid, &DisplayObject::setScale9Grid)
+            .property("parent", &DisplayObject::parent)
+            .property("stage", &DisplayObject::stage)
+            .method("getBounds", &DisplayObject::getBoundsValue)
+            .method("localToGlobal", &DisplayObject::localToGlobalValue)
+            .method("globalToLocal", &DisplayObject::globalToLocalValue)
+            .method("hitTestPoint", &DisplayObject::hitTestPoint)
+            .defaultConstructor()
+            .build();
+    return r;
+}
+
+DisplayObject::DisplayObject() : stamp_(nextStamp()), serial_(nextStamp()) { liveObjects()[serial_] = this; }
+
+DisplayObject::~DisplayObject() { liveObjects().erase(serial_); }
+
+void DisplayObject::broadcastEvent(const std::string& type) {
+    std::vector<std::shared_ptr<DisplayObject>> receivers;
+    for (const auto& [serial, object] : liveObjects()) {
+        if (!object->hasEventListener(type)) continue;
+        auto held = std::static_pointer_cast<DisplayObject>(object->weak_from_this().lock());
+        if (held) receivers.push_back(std::move(held));
+    }
+    for (const auto& receiver : receivers) {
+        // One failing listener must not cost the others their frame.
+        try {
+            receiver->dispatchEvent(make<Event>(type));
+        } catch (const std::exception& e) {
+            std::cerr << "uncaught error in a \"" << type << "\" listener: " << e.what() << "\n";
+        }
+    }
+}
+
+// --- Placement ------------------------------------------------------------
+
+void DisplayObject::setX(double v) {
+    if (v == x_) return;
+    x_ = v;
+    placementChanged();
+}
+
+void DisplayObject::setY(double v) {
+    if (v == y_) return;
+    y_ = v;
+    placementChanged();
+}
+
+void DisplayObject::setScaleX(double v) {
+    if (v == scaleX_) return;
+    scaleX_ = v;
+    placementChanged();
+}
+
+void DisplayObject::setScaleY(double v) {
+    if (v == scaleY_) return;
+    scaleY_ = v;
+    placementChanged();
+}
+
+void DisplayObject::setRotation(double degrees) {
+    double r = normalizedDegrees(degrees);
+    if (r == rotation_) return;
+    rotation_ = r;
+    placementChanged();
+}
+
+double DisplayObject::width() const {
+    cairo_matrix_t m = localMatrix();
+    return localBounds().transformed(m).width();
+}
+
+double DisplayObject::height() const {
+    cairo_matrix_t m = localMatrix();
+    return localBounds().transformed(m).height();
+}
+
+void DisplayObject::setWidth(double v) {
+    double w = localBounds().width();
+    if (w == 0 || !std::isfinite(v)) return;
+    setScaleX(std::copysign(v / w, scaleX_));
+}
+
+void DisplayObject::setHeight(double v) {
+    double h = localBounds().height();
+    if (h == 0 || !std::isfinite(v)) return;
+    setScaleY(std::copysign(v / h, scaleY_));
+}
+
+cairo_matrix_t DisplayObject::placementMatrix() const {
+    cairo_matrix_t m;
+    if (rotation_ == 0) {
+        cairo_matrix_init(&m, scaleX_, 0, 0, scaleY_, x_, y_);
+    } else {
+        double rad = rotation_ / DEGREES, cs = std::cos(rad), sn = std::sin(rad);
+        cairo_matrix_init(&m, cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_);
+    }
+    return m;
+}
+
+cairo_matrix_t DisplayObject::localMatrix() const {
+    cairo_matrix_t m = placementMatrix();
+    if (scrollRect_) cairo_matrix_translate(&m, -scrollRect_->left, -scrollRect_->top);
+    return m;
+}
+
+cairo_matrix_t DisplayObject::concatenatedMatrix() const {
+    cairo_matrix_t m = localMatrix();
+    for (auto p = parent(); p; p = p->parent()) {
+        cairo_matrix_t pm = p->localMatrix();
+        cairo_matrix_multiply(&m, &m, &pm);
+    }
+    return m;
+}
+
+std::shared_ptr<Matrix> DisplayObject::matrix() const {
+    cairo_matrix_t m = placementMatrix();
+    return make<Matrix>(m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
+}
+
+void DisplayObject::setMatrix(const Matrix& m) {
+    x_ = m.tx, y_ = m.ty;
+    scaleX_ = std::hypot(m.a, m.b);
+    scaleY_ = std::hypot(m.c, m.d);
+    // A mirrored matrix keeps its rotation and flips the vertical scale.
+    if (m.a * m.d - m.b * m.c < 0) scaleY_ = -scaleY_;
+    rotation_ = normalizedDegrees(scaleX_ == 0 ? 0 : std::atan2(m.b, m.a) * DEGREES);
+    placementChanged();
+}
+
+// --- Appearance -------------------------------------------------------------
+
+void DisplayObject::setAlpha(double v) {
+    if (v == colorTransform_.alphaMultiplier) return;
+    colorTransform_.alphaMultiplier = v;
+    placementChanged();
+}
+
+void DisplayObject::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    placementChanged();
+}
+
+std::shared_ptr<ColorTransform> DisplayObject::colorTransform() const {
+    const auto& c = colorTransform_;
+    return make<ColorTransform>(c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier, c.redOffset,
+                                c.greenOffset, c.blueOffset, c.alphaOffset);
+}
+
+void DisplayObject::setColorTransform(const ColorTransform& ct) {
+    auto& c = colorTransform_;
+    c.redMultiplier = ct.redMultiplier, c.greenMultiplier = ct.greenMultiplier;
+    c.blueMultiplier = ct.blueMultiplier, c.alphaMultiplier = ct.alphaMultiplier;
+    c.redOffset = ct.redOffset, c.greenOffset = ct.greenOffset;
+    c.blueOffset = ct.blueOffset, c.alphaOffset = ct.alphaOffset;
+    appearanceChanged();
+}
+
+std::vector<std::shared_ptr<BitmapFilter>> DisplayObject::filters() const {
+    std::vector<std::shared_ptr<BitmapFilter>> copies;
+    for (const auto& f : filters_) copies.push_back(f->cloneFilter());
+    return copies;
+}
+
+void DisplayObject::setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& filters) {
+    filters_.clear();
+    for (const auto& f : filters)
+        if (f) filters_.push_back(f->cloneFilter());
+    appearanceChanged();
+}
+
+std::shared_ptr<Rectangle> DisplayObject::scrollRect() const {
+    return scrollRect_ ? toRectangle(*scrollRect_) : nullptr;
+}
+
+void DisplayObject::setScrollRect(const std::shared_ptr<Rectangle>& rect) {
+    scrollRect_ = toBox(rect);
+    appearanceChanged();
+}
+
+std::shared_ptr<Rectangle> DisplayObject::scale9Grid() const {
+    return scale9Grid_ ? toRectangle(*scale9Grid_) : nullptr;
+}
+
+void DisplayObject::setScale9Grid(const std::shared_ptr<Rectangle>& grid) {
+    scale9Grid_ = toBox(grid);
+    appearanceChanged();
+}
+
+void DisplayObject::contentChanged() { contentStamp_ = nextStamp(); }
+
+void DisplayObject::appearanceChanged() { stamp_ = nextStamp(); }
+
+void DisplayObject::placementChanged() { placementStamp_ = nextStamp(); }
+
+namespace {
+// FNV-style mixing: any change of any part gives another value.
+struct StampMix {
+    uint64_t h = 1469598103934665603ull;
+    void operator()(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+};
+}  // namespace
+
+uint64_t DisplayObject::layerStamp() const {
+    StampMix mix;
+    mix(stamp_);
+    mix(contentStamp());
+    // A bitmap fill's pixels can change with the drawing untouched.
+    if (const Graphics* g = graphicsSurface()) mix(g->fillPixelsStamp());
+    if (const auto* kids = childNodes()) {
+        mix(kids->size());
+        for (const auto& child : *kids) mix(child->renderStamp());
+    }
+    return mix.h;
+}
+
+uint64_t DisplayObject::renderStamp() const {
+    StampMix mix;
+    mix(placementStamp_);
+    mix(layerStamp());
+    return mix.h;
+}
+
+// --- Tree -----------------------------------------------------------------
+
+const DisplayObject* DisplayObject::topNode() const {
+    const DisplayObject* top = this;
+    for (auto p = top->parent_.lock(); p; p = p->parent_.lock()) top = p.get();
+    return top;
+}
+
+std::shared_ptr<DisplayObject> DisplayObject::root() const {
+    auto top = std::const_pointer_cast<Reflected>(topNode()->weak_from_this().lock());
+    return std::static_pointer_cast<DisplayObject>(top);
+}
+
+std::shared_ptr<EventDispatcher> DisplayObject::propagationParent() const { return parent(); }
+
+// --- Bounds and coordinates ---------------------------------------------
+
+Box DisplayObject::contentBounds(bool) const { return Box{}; }
+
+bool DisplayObject::hitTestContent(double localX, double localY) const {
+    return contentBounds(false).contains(localX, localY);
+}
+
+void DisplayObject::drawContent(DrawContext&) const {}
+
+Box DisplayObject::localBounds(bool withStrokes) const {
+    if (scrollRect_) return *scrollRect_;
+    Box b = contentBounds(withStrokes);
+    if (const auto* kids = childNodes()) {
+        for (const auto& child : *kids) {
+            cairo_matrix_t m = child->localMatrix();
+            b.include(child->localBounds(withStrokes).transformed(m));
+        }
+    }
+    return b;
+}
+
+Box DisplayObject::boundsIn(const DisplayObject* targetSpace, bool withStrokes) const {
+    Box own = localBounds(withStrokes);
+    if (!targetSpace || targetSpace == this) return own;
+    cairo_matrix_t toGlobal = concatenatedMatrix();
+    cairo_matrix_t fromGlobal = targetSpace->concatenatedMatrix();
+    if (cairo_matrix_invert(&fromGlobal) != CAIRO_STATUS_SUCCESS) return Box{};
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &toGlobal, &fromGlobal);
+    return own.transformed(m);
+}
+
+Box DisplayObject::globalBounds() const {
+    cairo_matrix_t m = concatenatedMatrix();
+    return localBounds(true).transformed(m);
+}
+
+std::shared_ptr<Rectangle> DisplayObject::getBounds(const DisplayObject* targetSpace) const {
+    return toRectangle(boundsIn(targetSpace, true));
+}
+
+std::shared_ptr<Rectangle> DisplayObject::getRect(const DisplayObject* targetSpace) const {
+    return toRectangle(boundsIn(targetSpace, false));
+}
+
+std::shared_ptr<Rectangle> DisplayObject::getBoundsValue(const std::shared_ptr<DisplayObject>& targetSpace) const {
+    return getBounds(targetSpace.get());
+}
+
+std::shared_ptr<Point> DisplayObject::localToGlobal(const Point& p) const {
+    cairo_matrix_t m = concatenatedMatrix();
+    double x = p.x, y = p.y;
+    cairo_matrix_transform_point(&m, &x, &y);
+    return make<Point>(x, y);
+}
+
+std::shared_ptr<Point> DisplayObject::globalToLocal(const Point& p) const {
+    cairo_matrix_t m = concatenatedMatrix();
+    double x = p.x, y = p.y;
+    // A node scaled to nothing has no inside: every point maps to its origin.
+    if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return make<Point>(0, 0);
+    cairo_matrix_transform_point(&m, &x, &y);
+    return make<Point>(x, y);
+}
+
+std::shared_ptr<Point> DisplayObject::localToGlobalValue(const Point& p) const { return localToGlobal(p); }
+std::shared_ptr<Point> DisplayObject::globalToLocalValue(const Point& p) const { return globalToLocal(p); }
+
+bool DisplayObject::hitTestPoint(double x, double y, bool shapeFlag) const {
+    if (!shapeFlag) return globalBounds().contains(x, y);
+    return hitTestShape(x, y);
+}
+
+bool DisplayObject::hitTestShape(double globalX, double globalY) const {
+    if (!visible_) return false;
+    cairo_matrix_t m = concatenatedMatrix();
+    if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return false;
+    double lx = globalX, ly = globalY;
+    cairo_matrix_transform_point(&m, &lx, &ly);
+    if (scrollRect_ && !scrollRect_->contains(lx, ly)) return false;
+    if (hitTestContent(lx, ly)) return true;
+    if (const auto* kids = childNodes())
+        for (const auto& child : *kids)
+            if (child->hitTestShape(globalX, globalY)) return true;
+    return false;
+}
+
+bool DisplayObject::hitTestObject(const DisplayObject& other) const {
+    return globalBounds().intersects(other.globalBounds());
+}
+
+void DisplayObject::paintInto(cairo_t* cr, const ColorTransform* colorTransform, bool smoothing) const {
+    Renderer::paintNode(cr, *this, colorTransform, smoothing);
+}
+
+std::string DisplayObject::toString() const {
+    return "[object " + std::string(classRecord().shortName()) + (name_.empty() ? "" : " " + name_) + "]";
+}
+
+// --- InteractiveObject ------------------------------------------------------
+
+const ClassRecord& InteractiveObject::staticClass() {
+    static const ClassRecord& r =
+        ClassBuilder<InteractiveObject>("platform::InteractiveObject")
+            .base<DisplayObject>()
+            .property("mouseEnabled", &InteractiveObject::mouseEnabled, &InteractiveObject::setMouseEnabled)
+            .property("doubleClickEnabled", &InteractiveObject::doubleClickEnabled,
+                      &InteractiveObject::setDoubleClickEnabled)
+            .property("tabEnabled", &InteractiveObject::tabEnabled, &InteractiveObject::setTabEnabled)
+            .build();
+    return r;
+}
+
+namespace {
+[[maybe_unused]] const ClassRecord& displayObjectRegistered = DisplayObject::staticClass();
+[[maybe_unused]] const ClassRecord& interactiveObjectRegistered = InteractiveObject::staticClass();
+}  // namespace
+
+}  // namespace platform

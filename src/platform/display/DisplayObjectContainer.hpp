@@ -1,0 +1,3 @@
+#pragma once
+// DisplayObjectContainer is declared with the other tree classes.
+#include "platform/display/DisplayObject.hpp"

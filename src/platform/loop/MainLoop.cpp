@@ -1,0 +1,118 @@
+#include "platform/loop/MainLoop.hpp"
+
+#include <algorithm>
+
+#include "platform/display/DisplayObject.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/loop/Timer.hpp"
+
+namespace platform {
+
+MainLoop::MainLoop(std::unique_ptr<Backend> backend, int stageWidth, int stageHeight)
+    : backend_(std::move(backend)), stage_(make<Stage>(stageWidth, stageHeight)) {
+    backend_->attach(*this);
+    frameEpoch_ = nextFrameAt_ = backend_->now();
+    frameRate_ = stage_->frameRate();
+}
+
+MainLoop::~MainLoop() {
+    if (frame_) cairo_surface_destroy(frame_);
+}
+
+// --- Turns --------------------------------------------------------------------
+
+void MainLoop::turn() {
+    runPollers();
+    backend_->pumpEvents(*this);
+    double now = backend_->now();
+    TimerQueue::instance().runDue(now);
+    if (now >= nextFrameAt_) {
+        runFrame();
+        scheduleNextFrame(now);
+    }
+}
+
+void MainLoop::run() {
+    quitting_ = false;
+    while (!quitting_) {
+        turn();
+        if (quitting_) break;
+        double next = std::min(nextFrameAt_, TimerQueue::instance().nextDue());
+        backend_->wait(std::max(0.0, next - backend_->now()));
+    }
+}
+
+void MainLoop::advance(double ms) {
+    const double target = backend_->now() + std::max(0.0, ms);
+    for (;;) {
+        turn();
+        double now = backend_->now();
+        if (now >= target) break;
+        double next = std::min({nextFrameAt_, TimerQueue::instance().nextDue(), target});
+        backend_->wait(std::max(0.0, next - now));
+    }
+}
+
+void MainLoop::step(int frames) {
+    const uint64_t target = frames_ + static_cast<uint64_t>(std::max(frames, 0));
+    while (frames_ < target) {
+        turn();
+        if (frames_ >= target) break;
+        double next = std::min(nextFrameAt_, TimerQueue::instance().nextDue());
+        backend_->wait(std::max(0.0, next - backend_->now()));
+    }
+}
+
+void MainLoop::scheduleNextFrame(double now) {
+    if (stage_->frameRate() != frameRate_) {
+        // A new rate counts from this frame.
+        frameRate_ = stage_->frameRate();
+        frameEpoch_ = now, frameIndex_ = 0;
+    }
+    const double interval = 1000.0 / frameRate_;
+    nextFrameAt_ = frameEpoch_ + double(++frameIndex_) * interval;
+    if (nextFrameAt_ <= now) {
+        // Too late for the frames between: skip them rather than rush.
+        frameEpoch_ = now, frameIndex_ = 1;
+        nextFrameAt_ = now + interval;
+    }
+}
+
+// --- The frame ----------------------------------------------------------------
+
+void MainLoop::runFrame() {
+    DisplayObject::broadcastEvent(Event::ENTER_FRAME);
+    if (stage_->takeRenderRequest()) DisplayObject::broadcastEvent(Event::RENDER);
+    composite();
+}
+
+void MainLoop::composite() {
+    const int w = stage_->windowWidth(), h = stage_->windowHeight();
+    if (!frame_ || cairo_image_surface_get_width(frame_) != w || cairo_image_surface_get_height(frame_) != h) {
+        if (frame_) cairo_surface_destroy(frame_);
+        frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    renderer_.renderStage(*stage_, frame_);
+    ++frames_;
+    backend_->present(frame_);
+}
+
+// --- Pollers --------------------------------------------------------------------
+
+uint64_t MainLoop::addPoller(std::function<void()> poll) {
+    pollers_.push_back(Poller{++lastPollerId_, std::move(poll)});
+    return lastPollerId_;
+}
+
+void MainLoop::removePoller(uint64_t id) {
+    std::erase_if(pollers_, [id](const Poller& p) { return p.id == id; });
+}
+
+void MainLoop::runPollers() {
+    // A copy: a poller may add or remove pollers.
+    auto current = pollers_;
+    for (auto& p : current)
+        if (std::any_of(pollers_.begin(), pollers_.end(), [&](const Poller& q) { return q.id == p.id; })) p.poll();
+}
+
+}  // namespace platform

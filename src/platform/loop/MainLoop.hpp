@@ -1,0 +1,82 @@
+#pragma once
+// The main loop: one thread, one stage, one backend.
+//
+// Each turn of the loop runs the pollers (the HTTP client drives its
+// transfers from one), lets the backend deliver events, runs the timers that
+// are due, and, when the next frame's time has come, the frame:
+//   1. "enterFrame" to every display object listening (on the stage or not),
+//   2. "render" to every display object listening, if the stage was
+//      invalidated before or during step 1,
+//   3. the composite of the stage, handed to the backend.
+// Then it waits until the next timer or frame is due.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/backends/Backend.hpp"
+#include "platform/display/Renderer.hpp"
+
+namespace platform {
+
+class Stage;
+
+class MainLoop {
+public:
+    // The stage is made with the given design size.
+    MainLoop(std::unique_ptr<Backend> backend, int stageWidth, int stageHeight);
+    ~MainLoop();
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
+
+    const std::shared_ptr<Stage>& stage() const { return stage_; }
+    Backend& backend() { return *backend_; }
+
+    // Runs turns until quit() (called from a callback).
+    void run();
+    void quit() { quitting_ = true; }
+    // Runs turns, waiting on the backend, until its clock reaches now + ms.
+    void advance(double ms);
+    // Runs turns until `frames` more frames have been composited.
+    void step(int frames = 1);
+
+    // A frame now, whatever the time: enterFrame, render, composite.
+    void runFrame();
+
+    // Runs `poll` once per turn until removed; returns its id.
+    uint64_t addPoller(std::function<void()> poll);
+    void removePoller(uint64_t id);
+
+    // The surface of the last composite (window pixels), null before.
+    cairo_surface_t* frameSurface() const { return frame_; }
+    uint64_t frameCount() const { return frames_; }
+    const Renderer& renderer() const { return renderer_; }
+
+private:
+    void turn();
+    void runPollers();
+    void composite();
+    void scheduleNextFrame(double now);
+
+    std::unique_ptr<Backend> backend_;
+    std::shared_ptr<Stage> stage_;
+    Renderer renderer_;
+    cairo_surface_t* frame_ = nullptr;
+    uint64_t frames_ = 0;
+    double frameEpoch_ = 0;   // the time of frame 0 of the current rate
+    uint64_t frameIndex_ = 0;  // frames since the epoch
+    double frameRate_ = 0;
+    double nextFrameAt_ = 0;
+    bool quitting_ = false;
+    struct Poller {
+        uint64_t id;
+        std::function<void()> poll;
+    };
+    std::vector<Poller> pollers_;
+    uint64_t lastPollerId_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,411 @@
+#include "platform/text/TextLayout.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/Utf16.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr double SCALE = PANGO_SCALE;
+
+double toPixels(int pangoUnits) { return pangoUnits / SCALE; }
+int toPango(double pixels) { return static_cast<int>(std::lround(pixels * SCALE)); }
+
+// One context for every layout: the runtime has one thread. Metrics are not
+// hinted, so a field measures the same at any scale it is drawn at; the
+// language is fixed so CJK fallback does not depend on the user's locale.
+PangoContext* sharedContext() {
+    static PangoContext* context = [] {
+        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(c, FALSE);
+        pango_context_set_language(c, pango_language_from_string("zh-cn"));
+        return c;
+    }();
+    return context;
+}
+
+std::string_view trim(std::string_view s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+std::string_view deviceFamily(std::string_view name) {
+    if (name == "_sans") return "sans-serif";
+    if (name == "_serif") return "serif";
+    if (name == "_typewriter") return "monospace";
+    return name;
+}
+
+PangoFontDescription* describe(const TextStyle& style) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, fontFamilyList(style.font).c_str());
+    pango_font_description_set_absolute_size(d, toPango(std::max(style.size, 1.0)));
+    pango_font_description_set_weight(d, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+void insertAttribute(PangoAttrList* list, PangoAttribute* a, size_t begin, size_t end) {
+    a->start_index = static_cast<guint>(begin);
+    a->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, a);
+}
+
+void addStyleAttributes(PangoAttrList* list, const TextStyle& s, size_t begin, size_t end) {
+    auto add = [&](PangoAttribute* a) { insertAttribute(list, a, begin, end); };
+    add(pango_attr_family_new(fontFamilyList(s.font).c_str()));
+    add(pango_attr_size_new_absolute(toPango(std::max(s.size, 1.0))));
+    add(pango_attr_weight_new(s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
+    add(pango_attr_style_new(s.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL));
+    if (s.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    auto channel = [&](int shift) { return static_cast<guint16>(((s.color >> shift) & 0xFF) * 257); };
+    add(pango_attr_foreground_new(channel(16), channel(8), channel(0)));
+    if (s.letterSpacing != 0) add(pango_attr_letter_spacing_new(toPango(s.letterSpacing)));
+}
+
+double alignmentOffset(TextAlign align, double freeSpace) {
+    if (freeSpace <= 0) return 0;
+    switch (align) {
+    case TextAlign::Center: return freeSpace / 2;
+    case TextAlign::Right:
+    case TextAlign::End: return freeSpace;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig patterns that pango keeps in its font caches for the life of
+// the process show up as leaks at exit; they are the libraries' caches, not
+// ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+std::string fontFamilyList(std::string_view fontList) {
+    std::string out;
+    while (true) {
+        size_t comma = fontList.find(',');
+        std::string_view name = trim(fontList.substr(0, comma));
+        if (!name.empty()) {
+            if (!out.empty()) out += ',';
+            out += deviceFamily(name);
+        }
+        if (comma == std::string_view::npos) break;
+        fontList.remove_prefix(comma + 1);
+    }
+    return out.empty() ? "sans-serif" : out;
+}
+
+struct TextLayout::Paragraph {
+    struct Unref {
+        void operator()(PangoLayout* l) const { g_object_unref(l); }
+    };
+    std::unique_ptr<PangoLayout, Unref> layout;
+    size_t byteBegin;  // in the displayed text
+};
+
+TextLayout::TextLayout() = default;
+TextLayout::~TextLayout() = default;
+
+// --- Content and box -----------------------------------------------------
+
+void TextLayout::invalidate() {
+    built_ = false;
+    ++generation_;
+}
+
+void TextLayout::setText(std::string_view text, const TextStyle& style) {
+    TextContent next;
+    next.assign(text, style);
+    if (next == content_) return;
+    content_ = std::move(next);
+    invalidate();
+}
+
+void TextLayout::replaceText(size_t begin, size_t end, std::string_view insert, const TextStyle& style) {
+    content_.replace(begin, end, insert, style);
+    invalidate();
+}
+
+void TextLayout::applyFormat(const TextFormat& format, size_t begin, size_t end) {
+    content_.applyFormat(format, begin, end);
+    invalidate();
+}
+
+void TextLayout::setEmptyStyle(const TextStyle& style) {
+    if (style == emptyStyle_) return;
+    emptyStyle_ = style;
+    if (content_.length() == 0) invalidate();
+}
+
+void TextLayout::setBoxWidth(double width) {
+    if (width == boxWidth_) return;
+    boxWidth_ = width;
+    invalidate();
+}
+
+void TextLayout::setWordWrap(bool wrap) {
+    if (wrap == wordWrap_) return;
+    wordWrap_ = wrap;
+    invalidate();
+}
+
+void TextLayout::setMasked(bool masked) {
+    if (masked == masked_) return;
+    masked_ = masked;
+    invalidate();
+}
+
+// --- Building ------------------------------------------------------------
+
+size_t TextLayout::displayByte(size_t unit) const { return masked_ ? unit : content_.byteOf(unit); }
+
+size_t TextLayout::displayUnit(size_t byte) const { return masked_ ? byte : content_.unitOf(byte); }
+
+void TextLayout::ensure() const {
+    if (!built_) build();
+}
+
+void TextLayout::build() const {
+    const std::string& text = content_.text();
+    display_ = text;
+    // Pango stops at a NUL byte; a space keeps every byte offset in place.
+    std::replace(display_.begin(), display_.end(), '\0', ' ');
+    if (masked_) {
+        display_.clear();
+        for (char16_t c : toUtf16(text))
+            display_ += (c == u'\r' || c == u'\n') ? static_cast<char>(c) : MASK_CHARACTER;
+    }
+    paragraphs_.clear();
+    lines_.clear();
+    std::vector<ParagraphSpan> spans = content_.paragraphs();
+    for (size_t i = 0; i < spans.size(); ++i) layOutParagraph(spans[i], i);
+
+    textWidth_ = textHeight_ = 0;
+    if (content_.length() > 0) {
+        for (const Line& l : lines_) {
+            textWidth_ = std::max(textWidth_, l.info.x - l.shift + l.info.width);
+            textHeight_ += l.info.ascent + l.info.descent + l.info.leading;
+        }
+        textHeight_ -= lines_.back().info.leading;
+    }
+    built_ = true;
+}
+
+const TextStyle& TextLayout::paragraphStyle(const ParagraphSpan& span) const {
+    if (span.begin < span.breakEnd) return content_.styleAt(span.begin);
+    if (span.begin > 0) return content_.styleAt(span.begin - 1);  // after a closing break
+    return emptyStyle_;
+}
+
+void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t index) const {
+    const TextStyle& style = paragraphStyle(span);
+    size_t byteBegin = displayByte(span.begin);
+    size_t byteEnd = displayByte(span.end);
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), byteBegin});
+
+    pango_layout_set_text(layout, display_.data() + byteBegin, static_cast<int>(byteEnd - byteBegin));
+    PangoFontDescription* font = describe(style);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    size_t runBegin = 0;
+    for (const StyleRun& run : content_.runs()) {
+        size_t b = std::max(runBegin, span.begin), e = std::min(run.end, span.end);
+        if (b < e) addStyleAttributes(attrs, run.style, displayByte(b) - byteBegin, displayByte(e) - byteBegin);
+        runBegin = run.end;
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    if (wordWrap_) {
+        pango_layout_set_width(layout, toPango(std::max(boxWidth_ - 2 * GUTTER, 0.0)));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_justify(layout, style.align == TextAlign::Justify);
+    }
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    pango_layout_set_indent(layout, toPango(style.indent));
+    addLines(span, index, style);
+}
+
+void TextLayout::addLines(const ParagraphSpan& span, size_t index, const TextStyle& style) const {
+    PangoLayout* layout = paragraphs_[index].layout.get();
+    size_t byteBegin = paragraphs_[index].byteBegin;
+    double top = lines_.empty() ? GUTTER : lines_.back().info.y + lines_.back().info.height();
+    double available = boxWidth_ - 2 * GUTTER;
+
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        double baseline = toPixels(pango_layout_iter_get_baseline(iter));
+        double x = toPixels(logical.x), width = toPixels(logical.width);
+        double shift = GUTTER + alignmentOffset(style.align, available - x - width);
+
+        TextLineInfo info{};
+        info.begin = displayUnit(byteBegin + static_cast<size_t>(pl->start_index));
+        info.end = displayUnit(byteBegin + static_cast<size_t>(pl->start_index + pl->length));
+        info.x = shift + x;
+        info.y = top;
+        info.width = width;
+        info.ascent = baseline - toPixels(logical.y);
+        info.descent = toPixels(logical.y + logical.height) - baseline;
+        info.leading = style.leading;
+        if (pango_layout_iter_at_last_line(iter)) info.end = span.breakEnd;
+        lines_.push_back({info, pl, index, shift});
+        top += info.height();
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+}
+
+// --- Measures ------------------------------------------------------------
+
+double TextLayout::textWidth() const {
+    ensure();
+    return textWidth_;
+}
+
+double TextLayout::textHeight() const {
+    ensure();
+    return textHeight_;
+}
+
+size_t TextLayout::numLines() const {
+    ensure();
+    return lines_.size();
+}
+
+const TextLineInfo& TextLayout::line(size_t index) const {
+    ensure();
+    if (index >= lines_.size()) throw RangeError("line index " + std::to_string(index) + " is out of range");
+    return lines_[index].info;
+}
+
+// --- Positions -----------------------------------------------------------
+
+const TextLayout::Line& TextLayout::lineOf(size_t unit) const {
+    auto it = std::upper_bound(lines_.begin(), lines_.end(), unit,
+                               [](size_t u, const Line& l) { return u < l.info.begin; });
+    return it == lines_.begin() ? lines_.front() : *(it - 1);
+}
+
+long TextLayout::lineIndexOfChar(size_t unit) const {
+    ensure();
+    if (unit >= content_.length()) return -1;
+    return static_cast<long>(&lineOf(unit) - lines_.data());
+}
+
+std::optional<TextBox> TextLayout::charBounds(size_t unit) const {
+    ensure();
+    if (unit >= content_.length()) return std::nullopt;
+    char c = display_[displayByte(unit)];
+    if (c == '\r' || c == '\n') return std::nullopt;
+    const Line& l = lineOf(unit);
+    const Paragraph& p = paragraphs_[l.paragraph];
+    PangoRectangle pos;
+    pango_layout_index_to_pos(p.layout.get(), static_cast<int>(displayByte(unit) - p.byteBegin), &pos);
+    return TextBox{l.shift + toPixels(pos.x), l.info.y, toPixels(pos.width), l.info.ascent + l.info.descent};
+}
+
+TextBox TextLayout::caretBox(size_t unit) const {
+    ensure();
+    unit = std::min(unit, content_.length());
+    const Line& l = lineOf(unit);
+    const Paragraph& p = paragraphs_[l.paragraph];
+    size_t lineEnd = p.byteBegin + static_cast<size_t>(l.pango->start_index + l.pango->length);
+    size_t byte = std::min(displayByte(unit), lineEnd);
+    int lineNo = 0, xPos = 0;
+    pango_layout_index_to_line_x(p.layout.get(), static_cast<int>(byte - p.byteBegin), FALSE, &lineNo, &xPos);
+    return TextBox{l.info.x + toPixels(xPos), l.info.y, 0, l.info.ascent + l.info.descent};
+}
+
+long TextLayout::lineIndexAt(double y) const {
+    ensure();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const TextLineInfo& l = lines_[i].info;
+        if (y >= l.y && y < l.y + l.height()) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+size_t TextLayout::nearestLine(double y) const {
+    long i = lineIndexAt(y);
+    if (i >= 0) return static_cast<size_t>(i);
+    return y < lines_.front().info.y ? 0 : lines_.size() - 1;
+}
+
+long TextLayout::charIndexAt(double x, double y) const {
+    long li = lineIndexAt(y);
+    if (li < 0) return -1;
+    const Line& l = lines_[static_cast<size_t>(li)];
+    int index = 0, trailing = 0;
+    if (!pango_layout_line_x_to_index(l.pango, toPango(x - l.info.x), &index, &trailing)) return -1;
+    size_t unit = displayUnit(paragraphs_[l.paragraph].byteBegin + static_cast<size_t>(index));
+    if (unit >= content_.length()) return -1;
+    char c = display_[displayByte(unit)];
+    return (c == '\r' || c == '\n') ? -1 : static_cast<long>(unit);
+}
+
+size_t TextLayout::caretIndexAt(double x, double y) const {
+    ensure();
+    const Line& l = lines_[nearestLine(y)];
+    const Paragraph& p = paragraphs_[l.paragraph];
+    int index = 0, trailing = 0;
+    pango_layout_line_x_to_index(l.pango, toPango(x - l.info.x), &index, &trailing);
+    const char* start = display_.data() + p.byteBegin;
+    const char* at = g_utf8_offset_to_pointer(start + index, trailing);
+    size_t lineEnd = p.byteBegin + static_cast<size_t>(l.pango->start_index + l.pango->length);
+    size_t byte = std::min(static_cast<size_t>(at - display_.data()), lineEnd);
+    return displayUnit(byte);
+}
+
+std::string TextLayout::fontFamilyAt(size_t unit) const {
+    ensure();
+    if (unit >= content_.length()) return {};
+    const Line& l = lineOf(unit);
+    int index = static_cast<int>(displayByte(unit) - paragraphs_[l.paragraph].byteBegin);
+    for (GSList* r = l.pango->runs; r; r = r->next) {
+        PangoItem* item = static_cast<PangoGlyphItem*>(r->data)->item;
+        if (index < item->offset || index >= item->offset + item->length) continue;
+        PangoFontDescription* d = pango_font_describe(item->analysis.font);
+        std::string family = pango_font_description_get_family(d);
+        pango_font_description_free(d);
+        return family;
+    }
+    return {};
+}
+
+// --- Drawing -------------------------------------------------------------
+
+void TextLayout::draw(cairo_t* cr, size_t firstLine, double bottom) const {
+    ensure();
+    if (firstLine >= lines_.size() || content_.length() == 0) return;
+    double offset = lines_[firstLine].info.y - GUTTER;
+    for (size_t i = firstLine; i < lines_.size(); ++i) {
+        const TextLineInfo& l = lines_[i].info;
+        double top = l.y - offset;
+        if (top >= bottom) break;
+        cairo_move_to(cr, l.x, top + l.ascent);
+        pango_cairo_show_layout_line(cr, lines_[i].pango);
+    }
+}
+
+}  // namespace platform

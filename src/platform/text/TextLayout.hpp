@@ -1,0 +1,146 @@
+#pragma once
+// The layout engine behind text fields: styled text laid out with pango in
+// the coordinates of a field box.
+//
+// Each paragraph is one pango layout, so alignment, indent and leading can
+// differ per paragraph; lines are stacked here. The first line's top-left
+// lies at the 2-pixel gutter (2, 2); wrapping and alignment use the box
+// width less both gutters. Everything is laid out lazily and kept until the
+// text, a style or the box changes, so drawing an unchanged field costs only
+// the glyph drawing.
+//
+// Indices count 16-bit units of the text, as TextContent does.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text/TextContent.hpp"
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoLayoutLine PangoLayoutLine;
+
+namespace platform {
+
+struct TextLineInfo {
+    size_t begin;  // first unit
+    size_t end;    // one past the last unit, a closing line break included
+    double x;      // left of the line in the box, alignment applied
+    double y;      // top of the line in the box, with no scrolling
+    double width;
+    double ascent;
+    double descent;
+    double leading;  // space below the line
+    double height() const { return ascent + descent + leading; }
+};
+
+struct TextBox {
+    double x, y, width, height;
+};
+
+// The pango family list for a font list: names trimmed, the runtime's
+// device names "_sans", "_serif" and "_typewriter" mapped to fontconfig's
+// generic families; an empty list gives "sans-serif".
+std::string fontFamilyList(std::string_view fontList);
+
+class TextLayout {
+public:
+    static constexpr double GUTTER = 2;
+    static constexpr char MASK_CHARACTER = '*';
+
+    TextLayout();
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // --- Content --------------------------------------------------------
+    const TextContent& content() const { return content_; }
+    void setText(std::string_view text, const TextStyle& style);
+    void replaceText(size_t begin, size_t end, std::string_view insert, const TextStyle& style);
+    void applyFormat(const TextFormat& format, size_t begin, size_t end);
+    // The style that gives an empty text its one line.
+    void setEmptyStyle(const TextStyle& style);
+
+    // --- Box ------------------------------------------------------------
+    void setBoxWidth(double width);
+    void setWordWrap(bool wrap);
+    // Shows one mask character per 16-bit unit; line breaks stay.
+    void setMasked(bool masked);
+    double boxWidth() const { return boxWidth_; }
+
+    // Changes whenever the layout has to be redone; caches key on it.
+    uint64_t generation() const { return generation_; }
+
+    // --- Measures -------------------------------------------------------
+    // The widest line, and the lines' heights with the leading between
+    // them; both 0 for an empty text.
+    double textWidth() const;
+    double textHeight() const;
+    // At least 1: an empty text has one empty line.
+    size_t numLines() const;
+    const TextLineInfo& line(size_t index) const;
+
+    // --- Positions (box coordinates, no scrolling) ----------------------
+    // The box of one character; none past the end or for a line break.
+    std::optional<TextBox> charBounds(size_t unit) const;
+    // Where a caret before the unit stands (0 ≤ unit ≤ length), as high as its line.
+    TextBox caretBox(size_t unit) const;
+    // The character under a point, or -1.
+    long charIndexAt(double x, double y) const;
+    // The caret position nearest to a point.
+    size_t caretIndexAt(double x, double y) const;
+    // The line under a point's y, or -1.
+    long lineIndexAt(double y) const;
+    // The line holding a unit (< length), or -1.
+    long lineIndexOfChar(size_t unit) const;
+    // The family of the font that renders the character at a unit.
+    std::string fontFamilyAt(size_t unit) const;
+
+    // --- Drawing --------------------------------------------------------
+    // Draws the lines from `firstLine` on, moved up so that it sits at the
+    // gutter, until a line would start below `bottom`. The caller clips.
+    void draw(cairo_t* cr, size_t firstLine, double bottom) const;
+
+private:
+    struct Paragraph;
+    struct Line {
+        TextLineInfo info;
+        PangoLayoutLine* pango;
+        size_t paragraph;
+        double shift;  // box x of the paragraph layout's x = 0
+    };
+
+    void invalidate();
+    void ensure() const;
+    void build() const;
+    void layOutParagraph(const ParagraphSpan& span, size_t index) const;
+    void addLines(const ParagraphSpan& span, size_t index, const TextStyle& style) const;
+    const TextStyle& paragraphStyle(const ParagraphSpan& span) const;
+    size_t displayByte(size_t unit) const;
+    size_t displayUnit(size_t byte) const;
+    const Line& lineOf(size_t unit) const;
+    // Clamped to the existing lines.
+    size_t nearestLine(double y) const;
+
+    TextContent content_;
+    TextStyle emptyStyle_;
+    double boxWidth_ = 100;
+    bool wordWrap_ = false;
+    bool masked_ = false;
+    uint64_t generation_ = 1;
+
+    // The layout, built on demand.
+    mutable bool built_ = false;
+    mutable std::string display_;
+    mutable std::vector<Paragraph> paragraphs_;
+    mutable std::vector<Line> lines_;
+    mutable double textWidth_ = 0;
+    mutable double textHeight_ = 0;
+};
+
+}  // namespace platform
