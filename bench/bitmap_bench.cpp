@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "platform/BitmapData.hpp"
-#include "platform/BitmapFilter.hpp"
-#include "platform/ColorTransform.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/display/BitmapFilter.hpp"
+#include "platform/display/ColorTransform.hpp"
 
 namespace {
 

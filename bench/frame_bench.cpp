@@ -28,19 +28,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.hpp"
-#include "platform/Bitmap.hpp"
-#include "platform/BitmapData.hpp"
-#include "platform/BitmapFilter.hpp"
-#include "platform/ColorTransform.hpp"
-#include "platform/Filters.hpp"
-#include "platform/MainLoop.hpp"
-#include "platform/Matrix.hpp"
-#include "platform/Shape.hpp"
-#include "platform/Sprite.hpp"
-#include "platform/Stage.hpp"
-#include "platform/TextField.hpp"
-#include "platform/TextFormat.hpp"
+#include "platform/backends/Backend.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/pixels/BitmapData.hpp"
+#include "platform/display/BitmapFilter.hpp"
+#include "platform/display/ColorTransform.hpp"
+#include "platform/display/Filters.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "platform/display/Matrix.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/text/TextField.hpp"
+#include "platform/text/TextFormat.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/manager/SWordFilter.hpp"
-#include "platform/Utf16.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "DemoScene.hpp"
 
-#include "platform/Event.hpp"
-#include "platform/KeyboardEvent.hpp"
-#include "platform/MouseEvent.hpp"
-#include "platform/TextFormat.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/input/KeyboardEvent.hpp"
+#include "platform/input/MouseEvent.hpp"
+#include "platform/text/TextFormat.hpp"
 
 namespace demo {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <ostream>
 
-#include "platform/Sprite.hpp"
-#include "platform/Stage.hpp"
-#include "platform/TextField.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/text/TextField.hpp"
 
 namespace demo {
 

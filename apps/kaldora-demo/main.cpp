@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "DemoScene.hpp"
-#include "platform/Backend.hpp"
-#include "platform/InputScript.hpp"
-#include "platform/MainLoop.hpp"
-#include "platform/SdlBackend.hpp"
-#include "platform/Stage.hpp"
-#include "platform/WindowOptions.hpp"
+#include "platform/backends/Backend.hpp"
+#include "platform/input/InputScript.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "platform/backends/SdlBackend.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/backends/WindowOptions.hpp"
 
 namespace {
 

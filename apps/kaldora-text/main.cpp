@@ -27,9 +27,9 @@
 #include "game/model/GameObserver.hpp"
 #include "game/model/LeaderboardClient.hpp"
 #include "game/model/SurvivalGame.hpp"
-#include "platform/HttpClient.hpp"
-#include "platform/Random.hpp"
-#include "platform/Utf16.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace {
 
