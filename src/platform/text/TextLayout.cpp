@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/Utf16.hpp"
+#include "platform/text/FontAliases.hpp"
 
 namespace platform {
 
@@ -22,6 +23,7 @@ int toPango(double pixels) { return static_cast<int>(std::lround(pixels * SCALE)
 // language is fixed so CJK fallback does not depend on the user's locale.
 PangoContext* sharedContext() {
     static PangoContext* context = [] {
+        installFontAliases();
         PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
