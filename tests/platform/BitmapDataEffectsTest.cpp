@@ -46,10 +46,14 @@ TEST(BitmapDataThreshold, EachOperationMarksThePixelsItHoldsFor) {
 TEST(BitmapDataThreshold, MaskSelectsTheComparedBits) {
     auto source = make<BitmapData>(2, 1, true, 0xFF000025);
     source->setPixel32(1, 0, 0xFF000035);
-    auto dest = make<BitmapData>(2, 1, true, 0);
-    EXPECT_EQ(dest->threshold(*source, *source->rect(), Point(), "==", 0x00000020, 0xFFFFFFFF, 0x000000F0), 1u);
-    EXPECT_EQ(dest->getPixel32(0, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(dest->getPixel32(1, 0), 0u);
+    // The threshold's bits outside the mask take no part either.
+    for (uint32_t threshold : {0x00000020u, 0xFF000027u}) {
+        auto dest = make<BitmapData>(2, 1, true, 0);
+        EXPECT_EQ(dest->threshold(*source, *source->rect(), Point(), "==", threshold, 0xFFFFFFFF, 0x000000F0), 1u)
+            << std::hex << threshold;
+        EXPECT_EQ(dest->getPixel32(0, 0), 0xFFFFFFFFu);
+        EXPECT_EQ(dest->getPixel32(1, 0), 0u);
+    }
 }
 
 TEST(BitmapDataThreshold, CopySourceFillsThePixelsThatFail) {

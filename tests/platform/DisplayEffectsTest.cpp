@@ -152,6 +152,13 @@ TEST_F(DisplayEffects, FilteredLayerIsKeptUntilItsContentChanges) {
     loop().runFrame();
     EXPECT_EQ(renderer.layerRenders(), drawn + 1);
     EXPECT_TRUE(colorNear(pixel(50, 10), GREEN));
+    // A child hidden or moved inside the layer is gone, or shows at its new place.
+    face->setVisible(false);
+    EXPECT_TRUE(colorNear(pixelAfterFrame(50, 10), WHITE));
+    face->setVisible(true);
+    face->setX(30);
+    EXPECT_TRUE(colorNear(pixelAfterFrame(80, 10), GREEN));
+    EXPECT_TRUE(colorNear(pixel(50, 10), WHITE));
     // A hidden node's layer is let go.
     button->setVisible(false);
     loop().runFrame();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "TestClasses.hpp"
 #include "platform/core/Containers.hpp"
 #include "platform/core/Errors.hpp"
@@ -29,6 +31,24 @@ TEST(DeepCopy, CopiesEveryKindMemberByMember) {
     EXPECT_TRUE(obj->get("nil").isNull());
     EXPECT_EQ(items[3].asVector()->className(), "Vector.<int>");
     EXPECT_EQ(copy.asArray()->extras().get("label").asText(), "x");
+}
+
+TEST(DeepCopy, KeepsIntegersSignAndKind) {
+    struct Case {
+        Value value;
+        Kind kind;
+        double number;
+    } cases[] = {
+        {Value(int32_t{-1}), Kind::Int, -1},
+        {Value(INT32_MIN), Kind::Int, INT32_MIN},
+        {Value(INT32_MAX), Kind::Int, INT32_MAX},
+        {Value(UINT32_MAX), Kind::UInt, UINT32_MAX},
+    };
+    for (const auto& c : cases) {
+        Value copy = deepCopy(c.value);
+        EXPECT_EQ(copy.kind(), c.kind) << c.number;
+        EXPECT_EQ(copy.toNumber(), c.number);
+    }
 }
 
 TEST(DeepCopy, KeepsSharingAndCycles) {

@@ -68,8 +68,8 @@ TEST(TextLayout, ChineseRendersWithTheFontAskedForOrAFallbackThatHasTheGlyphs) {
 
 class TextAlignment : public ::testing::TestWithParam<TextAlign> {};
 
-// Inside a field 300 wide: left starts at the gutter, centred leaves equal
-// margins, right ends at width - 2.
+// Inside a field 300 wide: left (and start) starts at the gutter, centred
+// leaves equal margins, right (and end) ends at width - 2.
 TEST_P(TextAlignment, ChineseTextSitsWhereItsAlignmentPutsIt) {
     const int width = 300;
     TextStyle s = style();
@@ -83,6 +83,7 @@ TEST_P(TextAlignment, ChineseTextSitsWhereItsAlignmentPutsIt) {
     int leftMargin = ink.left, rightMargin = width - 1 - ink.right;
     switch (GetParam()) {
     case TextAlign::Left:
+    case TextAlign::Start:
         EXPECT_NEAR(ink.left, 2, 2);
         EXPECT_DOUBLE_EQ(layout.line(0).x, 2);
         break;
@@ -98,7 +99,8 @@ TEST_P(TextAlignment, ChineseTextSitsWhereItsAlignmentPutsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Aligns, TextAlignment,
-                         ::testing::Values(TextAlign::Left, TextAlign::Center, TextAlign::Right));
+                         ::testing::Values(TextAlign::Left, TextAlign::Center, TextAlign::Right, TextAlign::Start,
+                                           TextAlign::End));
 
 TEST(TextLayout, WrapsToTheBoxWidthLessTheGutters) {
     TextLayout layout;

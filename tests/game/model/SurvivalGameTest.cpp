@@ -130,6 +130,27 @@ TEST_F(SurvivalGameTest, FireGoesOutOnTheSecondRestingNight) {
     EXPECT_THAT(screen.steps, ::testing::Contains("died G1"));
 }
 
+TEST_F(SurvivalGameTest, DayReportWarnsOfLowStoresAtTheirEdges) {
+    struct Case {
+        double food, wood;
+        const char* report;
+    } cases[] = {
+        {130, 2, "\n食物剩余130.0。\n柴火剩余2.0。相当危险！\n"},
+        {130, 2.5, "\n食物剩余130.0。\n柴火剩余2.5。\n"},
+        {130, 0, "\n食物剩余130.0。\n柴火剩余0.0。\n"},
+        {30, 3, "\n食物剩余30.0。\n柴火剩余3.0。\n"},
+        {29.9, 3, "\n食物剩余29.9。渐渐不够了。\n柴火剩余3.0。\n"},
+        {0, 3, "\n食物剩余0.0。\n柴火剩余3.0。\n"},
+    };
+    for (const auto& c : cases) {
+        SurvivalGame g([] { return 0.5; });
+        g.startGame(ghostTribe(nine("ee")));
+        g.currentFood = c.food, g.currentWood = c.wood;
+        g.runAction("休息");
+        EXPECT_THAT(g.story().text(), HasSubstr(c.report)) << c.food << ", " << c.wood;
+    }
+}
+
 TEST_F(SurvivalGameTest, WoodOfExactlyTwoKeepsTheFireBurning) {
     start(nine("ee"));
     game.runAction("休息");
