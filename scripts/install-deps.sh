@@ -8,10 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   libsqlite3-dev libpq-dev postgresql
-  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libboost-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev
   fonts-wqy-microhei
-  xvfb xauth xdotool
+  xvfb xauth xdotool nginx
   wrk clang libclang-rt-14-dev
 )
 

@@ -1,166 +1,105 @@
 #include "leaderboard/HttpServer.hpp"
 
-#include <httplib.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
-#include "leaderboard/Replies.hpp"
+#include "leaderboard/HttpConnection.hpp"
 
 namespace leaderboard {
 
+namespace net = boost::asio;
+using net::ip::tcp;
+
 namespace {
 
-constexpr const char* JSON = "application/json; charset=utf-8";
+// Out of file descriptors, accepting again at once would spin: wait a bit.
+constexpr auto ACCEPT_PAUSE = std::chrono::milliseconds(50);
 
-// Each connection is served by one thread from start to end, so the start
-// of the request being served can sit in a thread-local for the log line.
-thread_local std::chrono::steady_clock::time_point requestStart;
-thread_local bool requestTimed = false;
-
-std::string queryOf(const std::string& target) {
-    const size_t question = target.find('?');
-    return question == std::string::npos ? std::string{} : target.substr(question + 1);
-}
-
-// For the answers httplib makes itself (a request it could not read, one
-// too large, a path no handler takes).
-std::string reasonFor(int status) {
-    switch (status) {
-        case 400: return "malformed request";
-        case 404: return "unknown path";
-        case 413: return "request body too large";
-        case 414: return "request line too long";
-        default: return "request refused";
-    }
+net::ip::address listenAddress(const std::string& host) {
+    return net::ip::make_address(host == "localhost" ? "127.0.0.1" : host);
 }
 
 }  // namespace
 
-HttpServer::HttpServer(Service& service, const Settings& settings, Log& log)
-    : service_(service),
-      settings_(settings),
-      log_(log),
-      clients_(settings.trustedProxies),
-      server_(std::make_unique<httplib::Server>()) {
-    install();
-}
+HttpServer::HttpServer(const Settings& settings, Log& log)
+    : settings_(settings), log_(log), clients_(settings.trustedProxies), acceptor_(net::make_strand(io_)) {}
 
 HttpServer::~HttpServer() = default;
 
-void HttpServer::install() {
-    configureConnections();
-    installHandlers();
-    installErrorAnswers();
-    installLog();
-}
-
-void HttpServer::configureConnections() {
-    httplib::Server& s = *server_;
-    const auto threads = static_cast<size_t>(settings_.threads);
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    s.set_keep_alive_max_count(static_cast<size_t>(std::min(settings_.keepAliveMaxRequests, settings_.threads - 1)));
-    s.set_keep_alive_timeout(settings_.keepAliveTimeoutSeconds);
-    s.set_read_timeout(settings_.readTimeoutSeconds, 0);
-    s.set_write_timeout(settings_.writeTimeoutSeconds, 0);
-    s.set_payload_max_length(settings_.maxBodyBytes);
-    s.set_tcp_nodelay(true);
-    // httplib's default also sets SO_REUSEPORT, which lets a second instance
-    // bind the same port and silently take half the connections.
-    s.set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-}
-
-void HttpServer::installHandlers() {
-    httplib::Server& s = *server_;
-    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        requestStart = std::chrono::steady_clock::now();
-        requestTimed = true;
-        // httplib would inflate a compressed body past the size limit.
-        if (req.has_header("Content-Encoding")) {
-            res.status = 415;
-            res.set_header("Connection", "close");
-            res.set_content(errorJson("compressed bodies are not accepted"), JSON);
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        const ServiceRequest request{req.method,
-                                     req.path,
-                                     queryOf(req.target),
-                                     req.get_header_value("Content-Type"),
-                                     req.body,
-                                     clients_.of(req.remote_addr, req.get_header_value("X-Real-IP"))};
-        ServiceReply reply = service_.handle(request);
-        res.status = reply.status;
-        for (auto& [name, value] : reply.headers) res.set_header(name, value);
-        res.set_content(std::move(reply.body), JSON);
-    };
-    // Every method reaches the service, which answers 405 or 404 itself.
-    s.Get(".*", handler);
-    s.Post(".*", handler);
-    s.Put(".*", handler);
-    s.Patch(".*", handler);
-    s.Delete(".*", handler);
-    s.Options(".*", handler);
-}
-
-void HttpServer::installErrorAnswers() {
-    httplib::Server& s = *server_;
-    s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;  // the service's own answer
-        // After a request that could not be read, the rest of the stream
-        // cannot be trusted to start a new one: ask the client to hang up
-        // (httplib itself would keep the connection for the keep-alive time).
-        res.set_header("Connection", "close");
-        res.set_content(errorJson(reasonFor(res.status)), JSON);
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    s.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            log_.info(std::string("request failed: ") + e.what());
-        } catch (...) {
-            log_.info("request failed: unknown exception");
-        }
-        res.status = 500;
-        res.set_content(errorJson("internal error"), JSON);
-    });
-}
-
-void HttpServer::installLog() {
-    server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        const auto duration = requestTimed ? std::chrono::steady_clock::now() - requestStart
-                                           : std::chrono::steady_clock::duration::zero();
-        requestTimed = false;
-        log_.request(req.method, req.path, res.status, duration);
-    });
-}
-
 int HttpServer::bind() {
-    const std::string& host = settings_.listenHost;
-    errno = 0;
-    const int port = settings_.listenPort == 0 ? server_->bind_to_any_port(host)
-                                               : (server_->bind_to_port(host, settings_.listenPort) ? settings_.listenPort : -1);
-    if (port <= 0) {
-        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(settings_.listenPort) +
-                                 (errno ? std::string(": ") + std::strerror(errno) : std::string{}));
+    boost::system::error_code ec;
+    const tcp::endpoint endpoint(listenAddress(settings_.listenHost), static_cast<unsigned short>(settings_.listenPort));
+    // SO_REUSEADDR lets a restart bind while old connections linger; unlike
+    // SO_REUSEPORT it never lets a second instance share the port.
+    if (!acceptor_.open(endpoint.protocol(), ec) && !acceptor_.set_option(tcp::acceptor::reuse_address(true), ec) &&
+        !acceptor_.bind(endpoint, ec) && !acceptor_.listen(settings_.listenBacklog, ec)) {
+        return acceptor_.local_endpoint().port();
     }
-    return port;
+    throw std::runtime_error("cannot listen on " + settings_.listenHost + ":" + std::to_string(settings_.listenPort) +
+                             ": " + ec.message());
 }
 
-void HttpServer::run() { server_->listen_after_bind(); }
+void HttpServer::run(Service& service) {
+    service_ = &service;
+    accept();
+    running_ = true;
+    std::vector<std::thread> threads;
+    for (int i = 1; i < settings_.threads; ++i) threads.emplace_back([this] { io_.run(); });
+    io_.run();
+    for (std::thread& t : threads) t.join();
+    running_ = false;
+}
 
-void HttpServer::stop() { server_->stop(); }
+void HttpServer::stop() {
+    net::post(acceptor_.get_executor(), [this] {
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        for (auto& [connection, handle] : open_) {
+            if (std::shared_ptr<HttpConnection> alive = handle.lock()) alive->stopWhenIdle();
+        }
+    });
+}
 
-bool HttpServer::running() const { return server_->is_running(); }
+bool HttpServer::running() const { return running_; }
+
+void HttpServer::opened(HttpConnection* connection, std::weak_ptr<HttpConnection> handle) {
+    std::lock_guard lock(mutex_);
+    open_.emplace(connection, std::move(handle));
+}
+
+void HttpServer::closed(HttpConnection* connection) {
+    std::lock_guard lock(mutex_);
+    open_.erase(connection);
+}
+
+void HttpServer::accept() {
+    acceptor_.async_accept(net::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
+        if (!acceptor_.is_open()) return;
+        if (ec) {
+            auto pause = std::make_shared<net::steady_timer>(acceptor_.get_executor(), ACCEPT_PAUSE);
+            pause->async_wait([this, pause](boost::system::error_code) {
+                if (acceptor_.is_open()) accept();
+            });
+            return;
+        }
+        bool full = false;
+        {
+            std::lock_guard lock(mutex_);
+            full = open_.size() >= static_cast<size_t>(settings_.maxConnections);
+        }
+        if (!full) {
+            const HttpConnection::Context context{*service_, settings_, clients_, log_, *this};
+            std::make_shared<HttpConnection>(std::move(socket), context)->start();
+        }
+        accept();
+    });
+}
 
 }  // namespace leaderboard

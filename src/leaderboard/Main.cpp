@@ -37,17 +37,17 @@ void stopOnSignal(StopSignals& signals, HttpServer& server, const std::atomic<bo
 int serve(const Settings& settings, StopSignals& signals, Log& log) {
     manager::SWordFilter filter;
     filter.regWords(manager::loadWordList());
+    HttpServer server(settings, log);
+    const int port = server.bind();  // a taken port ends the start before the storage is touched
     log.info("storage: " + maskDatabaseUrl(settings.database));
     const std::unique_ptr<Storage> storage = openStorage(settings);
     Service service(*storage, filter, settings.limits, log);
-    HttpServer server(service, settings, log);
-    const int port = server.bind();
     log.info("listening on " + hostPort(settings.listenHost, port) + " with " + std::to_string(settings.threads) +
              " threads");
 
     std::atomic<bool> ended = false;
     std::thread stopper([&] { stopOnSignal(signals, server, ended, log); });
-    server.run();
+    server.run(service);
     ended = true;
     signals.release();
     stopper.join();

@@ -94,7 +94,7 @@ Option limitOption(const char* flag, const char* env, const char* kind, int Rate
 const std::vector<Option>& options() {
     static const std::vector<Option> table = [] {
         std::vector<Option> t;
-        t.reserve(16);
+        t.reserve(20);
         t.push_back({"--listen", "KALDORA_LEADERBOARD_LISTEN", "HOST:PORT", "address to listen on (port 0: any free port)",
                      [](const Settings& s) { return s.listenHost + ":" + std::to_string(s.listenPort); },
                      applyListen});
@@ -107,22 +107,35 @@ const std::vector<Option>& options() {
         t.push_back(intOption("--busy-timeout", "KALDORA_LEADERBOARD_BUSY_TIMEOUT", "MS",
                               "how long SQLite waits for a lock held elsewhere", &Settings::busyTimeoutMs, 0, 600'000));
         t.push_back(intOption("--threads", "KALDORA_LEADERBOARD_THREADS", "N",
-                              "worker threads; each open connection holds one", &Settings::threads, 2, 4096));
+                              "threads that run requests; connections waiting for bytes hold none", &Settings::threads,
+                              2, 4096));
         t.push_back(intOption("--pg-connections", "KALDORA_LEADERBOARD_PG_CONNECTIONS", "N",
                               "PostgreSQL connections per instance; requests beyond them wait for one",
                               &Settings::pgConnections, 1, 1024));
         t.push_back(intOption("--keep-alive-max", "KALDORA_LEADERBOARD_KEEP_ALIVE_MAX", "N",
-                              "requests served on one connection before it is closed (kept below --threads)", &Settings::keepAliveMaxRequests,
+                              "requests served on one connection before it is closed", &Settings::keepAliveMaxRequests,
                               1, 100'000));
         t.push_back(intOption("--keep-alive-timeout", "KALDORA_LEADERBOARD_KEEP_ALIVE_TIMEOUT", "SECONDS",
-                              "how long an idle connection is kept", &Settings::keepAliveTimeoutSeconds, 0, 3600));
+                              "how long an idle connection is kept (longer than a proxy's own keep-alive)",
+                              &Settings::keepAliveTimeoutSeconds, 0, 3600));
         t.push_back(intOption("--read-timeout", "KALDORA_LEADERBOARD_READ_TIMEOUT", "SECONDS",
-                              "longest wait for the next bytes of a request", &Settings::readTimeoutSeconds, 1, 3600));
+                              "longest time to receive one whole request, from its first byte",
+                              &Settings::readTimeoutSeconds, 1, 3600));
         t.push_back(intOption("--write-timeout", "KALDORA_LEADERBOARD_WRITE_TIMEOUT", "SECONDS",
                               "longest wait for a client to take an answer", &Settings::writeTimeoutSeconds, 1, 3600));
         t.push_back({"--max-body", "KALDORA_LEADERBOARD_MAX_BODY", "BYTES", "largest request body accepted",
                      [](const Settings& s) { return std::to_string(s.maxBodyBytes); },
                      [](Settings& s, std::string_view v) { s.maxBodyBytes = static_cast<size_t>(parseInt(v, 64, 8192)); }});
+        t.push_back({"--max-header", "KALDORA_LEADERBOARD_MAX_HEADER", "BYTES",
+                     "largest request line and header fields together (beyond: 431)",
+                     [](const Settings& s) { return std::to_string(s.maxHeaderBytes); },
+                     [](Settings& s, std::string_view v) { s.maxHeaderBytes = static_cast<size_t>(parseInt(v, 1024, 65536)); }});
+        t.push_back(intOption("--max-connections", "KALDORA_LEADERBOARD_MAX_CONNECTIONS", "N",
+                              "open connections at most; newer ones are closed at once", &Settings::maxConnections, 1,
+                              1'000'000));
+        t.push_back(intOption("--backlog", "KALDORA_LEADERBOARD_BACKLOG", "N",
+                              "connections the kernel queues before they are accepted", &Settings::listenBacklog, 1,
+                              65535));
         t.push_back(limitOption("--fetch-limit", "KALDORA_LEADERBOARD_FETCH_LIMIT", "getPlayers", &RateLimits::fetchPerMinute));
         t.push_back(limitOption("--submit-limit", "KALDORA_LEADERBOARD_SUBMIT_LIMIT", "submitPlayer",
                                 &RateLimits::submitPerMinute));

@@ -26,13 +26,19 @@ struct Settings {
     std::string database;   // "sqlite:PATH" or "postgresql://..."
     SqliteSync sqliteSync = SqliteSync::Full;
     int busyTimeoutMs = 5000;
-    int threads = 64;
+    int threads = 64;        // run requests; connections waiting for bytes hold none
     int pgConnections = 16;  // per instance; SQLite has a reader for each thread
-    int keepAliveMaxRequests = 50;  // below the pool size
-    int keepAliveTimeoutSeconds = 2;
-    int readTimeoutSeconds = 5;
+    int keepAliveMaxRequests = 1000;
+    // Longer than the upstream keep-alive of deploy/nginx.conf (60 s), so
+    // that nginx, not the service, closes an idle connection: otherwise
+    // nginx may send a request on a connection the service is closing.
+    int keepAliveTimeoutSeconds = 75;
+    int readTimeoutSeconds = 5;  // a whole request, from its first byte
     int writeTimeoutSeconds = 5;
     size_t maxBodyBytes = 2048;
+    size_t maxHeaderBytes = 8192;  // request line and header fields together
+    int maxConnections = 4096;
+    int listenBacklog = 4096;  // the kernel caps it at net.core.somaxconn
     RateLimits limits;
     std::vector<std::string> trustedProxies;
     bool help = false;

@@ -36,7 +36,6 @@ TEST_F(SettingsTest, DefaultsListenLocallyOnSqliteInTheDataFolder) {
     EXPECT_EQ(s.listenPort, 8080);
     EXPECT_EQ(s.database, "sqlite:/home/cave/.local/share/kaldora/leaderboard.db");
     EXPECT_EQ(s.sqliteSync, SqliteSync::Full);
-    EXPECT_LT(s.keepAliveMaxRequests, s.threads);
     EXPECT_GT(s.limits.submitPerMinute, 0);
     EXPECT_TRUE(s.trustedProxies.empty());
 }
