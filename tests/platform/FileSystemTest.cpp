@@ -11,6 +11,7 @@
 #include "platform/store/FileStream.hpp"
 #include "platform/store/FileSystem.hpp"
 #include "platform/net/IOErrorEvent.hpp"
+#include "platform/loop/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(FileSystemTest, EachModeOpensAsItsNameSays) {
 }
 
 TEST_F(FileSystemTest, AnAsynchronousOpenReportsOnTheNextTurn) {
-    platform::TimerQueue::instance().clear();
+    platform::Runtime runtime;  // its own timers
     platform::useVirtualClock(0);
     std::vector<std::string> events;
     auto good = make<FileStream>();

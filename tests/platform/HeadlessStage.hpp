@@ -28,14 +28,8 @@ protected:
     static constexpr uint32_t WHITE = 0xFFFFFFFF, BLACK = 0xFF000000, RED = 0xFFFF0000, GREEN = 0xFF00FF00,
                               BLUE = 0xFF0000FF;
 
-    void SetUp() override {
-        platform::TimerQueue::instance().clear();
-        open(200, 150);
-    }
-    void TearDown() override {
-        loop_.reset();
-        platform::TimerQueue::instance().clear();
-    }
+    void SetUp() override { open(200, 150); }
+    void TearDown() override { loop_.reset(); }
 
     void open(int width, int height, platform::HeadlessBackend::Options options = {}) {
         loop_.reset();

@@ -32,7 +32,6 @@ protected:
     static constexpr int WIDTH = 320, HEIGHT = 200;
 
     void SetUp() override {
-        TimerQueue::instance().clear();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SdlBackend::Options options;
         options.window.width = WIDTH;
@@ -43,10 +42,7 @@ protected:
         stage().setScaleMode(Stage::NO_SCALE);
         stage().setAlign("TL");
     }
-    void TearDown() override {
-        loop_.reset();
-        TimerQueue::instance().clear();
-    }
+    void TearDown() override { loop_.reset(); }
 
     Stage& stage() { return *loop_->stage(); }
     Input& input() { return Input::of(*loop_); }

@@ -67,13 +67,8 @@ class TweenTest : public display_testing::HeadlessStage {
 protected:
     void SetUp() override {
         HeadlessStage::SetUp();
-        Tweens::killAll();
         // A frame every 125 ms, so frames fall on the times the tests name.
         stage().setFrameRate(8);
-    }
-    void TearDown() override {
-        Tweens::killAll();
-        HeadlessStage::TearDown();
     }
     // Runs the loop until the virtual clock reads ms.
     void runUntil(double ms) { loop().advance(ms - platform::milliseconds()); }

@@ -18,6 +18,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/IOErrorEvent.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "platform/loop/Runtime.hpp"
 #include "platform/net/ProgressEvent.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/net/URLLoader.hpp"
@@ -70,10 +71,7 @@ public:
 
 class UrlLoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::TimerQueue::instance().clear();
-        platform::useVirtualClock(0);
-    }
+    void SetUp() override { platform::useVirtualClock(0); }
     ~UrlLoaderTest() override {
         gate.release();
         platform::useRealClock();
@@ -97,6 +95,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return server.count("/held") > before; }));
     }
 
+    platform::Runtime runtime;  // fresh timers and HTTP client, closed last
     Gate gate;
     LocalHttpServer server{[this](test_support::Router& s) {
         s.Get("/text", [](const httplib::Request&, httplib::Response& res) {
@@ -336,8 +335,8 @@ TEST_F(UrlLoaderTest, TheWholeTransferTimesOut) {
 }
 
 TEST_F(UrlLoaderTest, TheMainLoopDeliversAnswersBetweenFrames) {
+    // Nothing attaches the client: the loop polls its own.
     platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), 100, 100);
-    const uint64_t poller = HttpClient::attach(loop);
     auto loader = make<URLLoader>();
     EventLog log(loader);
     loader->load(URLRequest(server.url("/text")));
@@ -346,7 +345,6 @@ TEST_F(UrlLoaderTest, TheMainLoopDeliversAnswersBetweenFrames) {
         loop.step(1);
         HttpClient::instance().wait(5);
     }
-    loop.removePoller(poller);
     EXPECT_EQ(log.lines.back(), "complete");
 }
 

@@ -1,5 +1,8 @@
 #include "platform/core/Callback.hpp"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <functional>
 
 namespace platform {
@@ -23,6 +26,15 @@ size_t Callback::Identity::hash() const {
     size_t h = std::hash<const void*>()(object);
     for (unsigned char b : member) h = h * 131 + b;
     return h;
+}
+
+std::string Callback::describe() const {
+    if (!id_.type) return empty() ? "an empty callback" : "a lambda";
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(id_.type->name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : id_.type->name();
+    std::free(demangled);
+    return (weak_ ? "a method of " : "") + name;
 }
 
 Value Callback::operator()(std::span<const Value> args) const {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -80,6 +81,9 @@ public:
     // The number of parameters the function takes.
     int arity() const { return arity_; }
     size_t hash() const { return id_.hash(); }
+    // Who would be called, for error reports: the bound object's class, the
+    // function's type, or "a lambda".
+    std::string describe() const;
 
     friend bool operator==(const Callback& a, const Callback& b) { return a.id_ == b.id_; }
 

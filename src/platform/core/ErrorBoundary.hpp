@@ -5,7 +5,9 @@
 // A fault in one listener must never end the loop's turn.
 
 #include <exception>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -14,18 +16,35 @@ namespace platform {
 // debugging is off), once per call.
 void reportError(std::string_view who, std::string_view what);
 
-// Runs f; returns false when it threw, after reporting the error.
-template <class F>
-bool guarded(std::string_view who, F&& f) noexcept {
+// The callee's name; naming it must not throw out of the guard either.
+template <class Who>
+std::string describedOrNot(Who& who) noexcept {
+    try {
+        return std::string(who());
+    } catch (...) {
+        return "a callback";
+    }
+}
+
+// Runs f; returns false when it threw, after reporting the error. `who()`
+// names the callee and runs only then, so a hot path builds no text.
+template <class Who, class F>
+    requires std::is_invocable_v<Who>
+bool guardedAs(Who&& who, F&& f) noexcept {
     try {
         std::forward<F>(f)();
         return true;
     } catch (const std::exception& e) {
-        reportError(who, e.what());
+        reportError(describedOrNot(who), e.what());
     } catch (...) {
-        reportError(who, "unknown error");
+        reportError(describedOrNot(who), "unknown error");
     }
     return false;
+}
+
+template <class F>
+bool guarded(std::string_view who, F&& f) noexcept {
+    return guardedAs([who] { return who; }, std::forward<F>(f));
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/ErrorBoundary.hpp"
+
 namespace platform {
 
 const ClassRecord& EventDispatcher::staticClass() {
@@ -67,7 +69,9 @@ void EventDispatcher::notify(const std::shared_ptr<Event>& event, EventPhase pha
     const Value arg(event);
     for (const auto& callback : snapshot) {
         if (event->stoppedImmediately_) break;
-        if (callback.alive()) callback(arg);
+        if (!callback.alive()) continue;
+        guardedAs([&] { return "\"" + event->type() + "\" listener, " + callback.describe(); },
+                  [&] { callback(arg); });
     }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/display/DisplayObject.hpp"
 
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <numbers>
 
@@ -9,6 +8,7 @@
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Renderer.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/loop/Runtime.hpp"
 
 namespace platform {
 
@@ -17,14 +17,6 @@ namespace {
 uint64_t nextStamp() {
     static uint64_t counter = 0;
     return ++counter;
-}
-
-// Every live display object by creation serial: the receivers of broadcast
-// events. Raw pointers, removed by the destructor; a dispatch takes owning
-// references first and skips objects no shared_ptr holds.
-std::map<uint64_t, DisplayObject*>& liveObjects() {
-    static std::map<uint64_t, DisplayObject*> objects;
-    return objects;
 }
 
 constexpr double DEGREES = 180.0 / std::numbers::pi;
@@ -76,25 +68,26 @@ const ClassRecord& DisplayObject::staticClass() {
     return r;
 }
 
-DisplayObject::DisplayObject() : stamp_(nextStamp()), serial_(nextStamp()) { liveObjects()[serial_] = this; }
+// Every live display object joins its runtime's table: the receivers of
+// broadcast events. A dispatch takes owning references first and skips
+// objects no shared_ptr holds.
+DisplayObject::DisplayObject()
+    : stamp_(nextStamp()), serial_(nextStamp()), liveObjects_(Runtime::current().liveObjects()) {
+    (*liveObjects_)[serial_] = this;
+}
 
-DisplayObject::~DisplayObject() { liveObjects().erase(serial_); }
+DisplayObject::~DisplayObject() { liveObjects_->erase(serial_); }
 
+// Each listener runs through the error boundary (in the dispatch), so one
+// failing listener does not cost the others their frame.
 void DisplayObject::broadcastEvent(const std::string& type) {
     std::vector<std::shared_ptr<DisplayObject>> receivers;
-    for (const auto& [serial, object] : liveObjects()) {
+    for (const auto& [serial, object] : *Runtime::current().liveObjects()) {
         if (!object->hasEventListener(type)) continue;
         auto held = std::static_pointer_cast<DisplayObject>(object->weak_from_this().lock());
         if (held) receivers.push_back(std::move(held));
     }
-    for (const auto& receiver : receivers) {
-        // One failing listener must not cost the others their frame.
-        try {
-            receiver->dispatchEvent(make<Event>(type));
-        } catch (const std::exception& e) {
-            std::cerr << "uncaught error in a \"" << type << "\" listener: " << e.what() << "\n";
-        }
-    }
+    for (const auto& receiver : receivers) receiver->dispatchEvent(make<Event>(type));
 }
 
 // --- Placement ------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -218,6 +219,7 @@ private:
     uint64_t placementStamp_ = 0;
     uint64_t contentStamp_ = 0;
     uint64_t serial_ = 0;
+    std::shared_ptr<std::map<uint64_t, DisplayObject*>> liveObjects_;  // its runtime's (see Runtime)
 };
 
 // A node that takes pointer input.

@@ -7,33 +7,28 @@
 #include "platform/input/InputFocus.hpp"
 #include "platform/input/InputRouter.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "platform/loop/Runtime.hpp"
 #include "platform/display/Stage.hpp"
 
 namespace platform {
 
-namespace {
-
-struct StageInput {
+struct StageInputs::Entry {
     std::weak_ptr<Stage> stage;
     std::unique_ptr<Input> input;
 };
 
-// One input per live stage; entries of dead stages go at the next lookup.
-std::vector<StageInput>& registry() {
-    static std::vector<StageInput> entries;
-    return entries;
-}
+StageInputs::StageInputs() = default;
+StageInputs::~StageInputs() = default;
 
-}  // namespace
-
-Input& Input::of(Stage& stage) {
-    auto& entries = registry();
-    std::erase_if(entries, [](const StageInput& e) { return e.stage.expired(); });
-    for (auto& e : entries)
+Input& StageInputs::of(Stage& stage) {
+    std::erase_if(entries_, [](const Entry& e) { return e.stage.expired(); });
+    for (auto& e : entries_)
         if (e.stage.lock().get() == &stage) return *e.input;
-    entries.push_back(StageInput{stage.self<Stage>(), std::make_unique<Input>(stage)});
-    return *entries.back().input;
+    entries_.push_back(Entry{stage.self<Stage>(), std::make_unique<Input>(stage)});
+    return *entries_.back().input;
 }
+
+Input& Input::of(Stage& stage) { return Runtime::current().stageInputs().of(stage); }
 
 Input& Input::of(MainLoop& loop) { return of(*loop.stage()); }
 

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/Box.hpp"
 
@@ -207,6 +208,22 @@ private:
     Clipboard* clipboard_ = nullptr;
     KeyModifiers modifiers_;
     bool touchDrivesPointer_ = true;
+};
+
+// The inputs of a runtime's stages (see Runtime), one per live stage.
+class StageInputs {
+public:
+    StageInputs();
+    ~StageInputs();
+    StageInputs(const StageInputs&) = delete;
+    StageInputs& operator=(const StageInputs&) = delete;
+
+    // Entries of dead stages go at the next lookup.
+    Input& of(Stage& stage);
+
+private:
+    struct Entry;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace platform

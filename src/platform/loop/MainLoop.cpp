@@ -22,6 +22,7 @@ MainLoop::~MainLoop() {
 // --- Turns --------------------------------------------------------------------
 
 void MainLoop::turn() {
+    runtime_.pollHttp();
     runPollers();
     backend_->pumpEvents(*this);
     double now = backend_->now();

@@ -1,9 +1,10 @@
 #pragma once
-// The main loop: one thread, one stage, one backend.
+// The main loop: one thread, one stage, one backend, one runtime.
 //
-// Each turn of the loop runs the pollers (the HTTP client drives its
-// transfers from one), lets the backend deliver events, runs the timers that
-// are due, and, when the next frame's time has come, the frame:
+// The loop owns the runtime (timers, tweens, HTTP, live objects, input; see
+// Runtime) and makes it current for its life. Each turn of the loop polls
+// the HTTP client, runs the pollers, lets the backend deliver events, runs
+// the timers that are due, and, when the next frame's time has come, the frame:
 //   1. "enterFrame" to every display object listening (on the stage or not),
 //   2. "render" to every display object listening, if the stage was
 //      invalidated before or during step 1,
@@ -19,6 +20,7 @@
 
 #include "platform/backends/Backend.hpp"
 #include "platform/display/Renderer.hpp"
+#include "platform/loop/Runtime.hpp"
 
 namespace platform {
 
@@ -34,6 +36,7 @@ public:
 
     const std::shared_ptr<Stage>& stage() const { return stage_; }
     Backend& backend() { return *backend_; }
+    Runtime& runtime() { return runtime_; }
 
     // Runs turns until quit() (called from a callback).
     void run();
@@ -61,6 +64,7 @@ private:
     void composite();
     void scheduleNextFrame(double now);
 
+    Runtime runtime_;  // first: current before the stage is made, closed last
     std::unique_ptr<Backend> backend_;
     std::shared_ptr<Stage> stage_;
     Renderer renderer_;

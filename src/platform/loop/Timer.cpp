@@ -1,9 +1,10 @@
 #include "platform/loop/Timer.hpp"
 
 #include <cmath>
-#include <iostream>
 
 #include "platform/core/Clock.hpp"
+#include "platform/core/ErrorBoundary.hpp"
+#include "platform/loop/Runtime.hpp"
 
 namespace platform {
 
@@ -20,14 +21,12 @@ double checkedDelay(double ms) {
 
 // --- The queue --------------------------------------------------------------
 
-TimerQueue& TimerQueue::instance() {
-    static TimerQueue queue;
-    return queue;
-}
+TimerQueue& TimerQueue::instance() { return Runtime::current().timers(); }
 
 TimerQueue::Id TimerQueue::add(Entry entry, double due) {
-    Id id = ++lastId_;
-    if (id == 0) id = ++lastId_;
+    static Id lastId = 0;  // shared by the runtimes' queues
+    Id id = ++lastId;
+    if (id == 0) id = ++lastId;
     Key key{due, ++sequence_};
     order_[key] = id;
     entries_.emplace(id, std::make_pair(key, std::move(entry)));
@@ -64,11 +63,6 @@ double TimerQueue::nextDue() const {
     return order_.empty() ? std::numeric_limits<double>::infinity() : order_.begin()->first.first;
 }
 
-void TimerQueue::clear() {
-    order_.clear();
-    entries_.clear();
-}
-
 void TimerQueue::runDue(double now) {
     const uint64_t lastScheduled = sequence_;
     std::vector<std::pair<Key, Id>> due;
@@ -99,12 +93,10 @@ void TimerQueue::fire(Id id, Entry& entry, double due, double now) {
     } else {
         cancel(id);
     }
-    try {
-        if (timer) timer->tick();
-        else if (!isTimer && callback.alive()) callback(std::span<const Value>(args));
-    } catch (const std::exception& e) {
-        std::cerr << "uncaught error in a timer: " << e.what() << "\n";
-    }
+    if (timer) guarded("timer", [&] { timer->tick(); });
+    else if (!isTimer && callback.alive())
+        guardedAs([&] { return "timed call to " + callback.describe(); },
+                  [&] { callback(std::span<const Value>(args)); });
 }
 
 // --- Delayed calls ----------------------------------------------------------

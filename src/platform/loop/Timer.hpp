@@ -26,28 +26,27 @@ namespace platform {
 
 class Timer;
 
-// The queue of due times. One per process: the one thread has one loop.
+// The queue of due times, one per runtime (see Runtime).
 class TimerQueue {
 public:
     using Id = uint32_t;
+    // The current runtime's.
     static TimerQueue& instance();
 
     // Runs `callback` with `args` at the clock's now + delay (then every
-    // `delay` with repeat). Ids start at 1 and are never 0.
+    // `delay` with repeat). Ids are never 0 and unique in the process, so
+    // cancelling in another runtime's queue touches nothing.
     Id schedule(Callback callback, std::vector<Value> args, double delayMs, bool repeat);
     Id scheduleTimer(const std::shared_ptr<Timer>& timer, double delayMs);
     // Unknown or finished ids are ignored.
     void cancel(Id id);
 
     // Runs every call due at `now` that was scheduled before this call
-    // began, earliest first. An exception a call raises is reported and
-    // the next call runs.
+    // began, earliest first, each through the error boundary.
     void runDue(double now);
     // The earliest due time, infinity when nothing waits.
     double nextDue() const;
     size_t pending() const { return entries_.size(); }
-    // Forgets everything (a test's fresh start).
-    void clear();
 
 private:
     struct Entry {
@@ -66,7 +65,6 @@ private:
     std::map<Key, Id> order_;
     std::unordered_map<Id, std::pair<Key, Entry>> entries_;
     uint64_t sequence_ = 0;
-    Id lastId_ = 0;
 };
 
 // Calls the callback once, delayMs from now, with the arguments.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <span>
 
 #include "platform/core/Clock.hpp"
 #include "platform/core/Containers.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/loop/Runtime.hpp"
+#include "platform/loop/TweenManager.hpp"
+#include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/core/Event.hpp"
 
@@ -119,53 +121,12 @@ void Tween::finish() {
     onComplete_(onCompleteParams_);
 }
 
-// --- The tweens of the process -------------------------------------------------
+// --- The tweens of the runtime -------------------------------------------------
 
-// Steps every tween once per frame. It listens to the broadcast frame tick
-// through a private node that is on no stage: the broadcast reaches it once
-// per frame of whichever loop runs, with no stage to know (a poller would
-// run once per turn of the loop, which is more often than once per frame).
-// It listens only while some tween has not ended, so an idle facility costs
-// the frame nothing.
-class TweenManager {
-public:
-    static TweenManager& instance() {
-        // Made with its node, so the registry of display objects is made
-        // first and outlives it at exit.
-        static TweenManager manager;
-        return manager;
-    }
+TweenManager::TweenManager()
+    : ticker_(make<DisplayObject>()), onFrame_(Callback::lambda(ticker_, 1, [this]() { step(); })) {}
 
-    void add(const std::shared_ptr<Tween>& tween);
-    template <class Pred>
-    void killIf(Pred pred) {
-        for (const auto& tween : tweens_)
-            if (pred(*tween)) tween->kill();
-        prune();
-    }
-    template <class Pred>
-    size_t countIf(Pred pred) const {
-        return static_cast<size_t>(
-            std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& t) { return t->active() && pred(*t); }));
-    }
-
-private:
-    TweenManager()
-        : ticker_(make<DisplayObject>()), onFrame_(Callback::lambda(ticker_, 1, [this]() { step(); })) {}
-
-    void step();
-    void startDriving(Tween& tween);
-    void takeOver(const Tween& driver);
-    template <class F>
-    void guarded(Tween& tween, F action);
-    void prune();
-    void listen(bool on);
-
-    std::shared_ptr<DisplayObject> ticker_;
-    Callback onFrame_;
-    bool listening_ = false;
-    std::vector<std::shared_ptr<Tween>> tweens_;  // in the order they were made
-};
+TweenManager& TweenManager::current() { return Runtime::current().tweens(); }
 
 void TweenManager::add(const std::shared_ptr<Tween>& tween) {
     if (tween->direction_ == Tween::Direction::From) {
@@ -187,10 +148,10 @@ void TweenManager::step() {
     const double now = platform::milliseconds();
     const auto snapshot = tweens_;
     for (const auto& tween : snapshot)
-        if (tween->running()) guarded(*tween, [&] { tween->advance(now); });
+        if (tween->running()) guardedStep(*tween, [&] { tween->advance(now); });
     for (const auto& tween : snapshot) {
         if (!tween->waiting() || tween->startsAt() > now) continue;
-        guarded(*tween, [&] {
+        guardedStep(*tween, [&] {
             startDriving(*tween);
             if (tween->running()) tween->advance(now);
         });
@@ -214,13 +175,10 @@ void TweenManager::takeOver(const Tween& driver) {
 // One failing setter or onComplete must not cost the other tweens their
 // frame; the failing tween ends.
 template <class F>
-void TweenManager::guarded(Tween& tween, F action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        tween.kill();
-        std::cerr << "uncaught error in a tween: " << e.what() << "\n";
-    }
+void TweenManager::guardedStep(Tween& tween, F action) {
+    const auto object = tween.target();
+    const std::string who = "tween of " + (object ? object->classRecord().qualifiedName() : std::string("a dead object"));
+    if (!platform::guarded(who, action)) tween.kill();
 }
 
 void TweenManager::prune() {
@@ -284,7 +242,7 @@ void readOption(TweenVars& vars, const std::string& key, const Value& value) {
 std::shared_ptr<Tween> Tweens::start(const std::shared_ptr<Reflected>& target, Tween::Direction direction,
                                      double seconds, TweenVars vars) {
     auto tween = std::make_shared<Tween>(Tween::Passkey{}, target, direction, seconds, std::move(vars));
-    TweenManager::instance().add(tween);
+    TweenManager::current().add(tween);
     return tween;
 }
 
@@ -310,20 +268,20 @@ void Tweens::killTweensOf(const Value& target) {
 
 void Tweens::killTweensOf(const Reflected* target) {
     if (!target) return;
-    TweenManager::instance().killIf([target](const Tween& tween) { return tween.isTargetOf(target); });
+    TweenManager::current().killIf([target](const Tween& tween) { return tween.isTargetOf(target); });
 }
 
 bool Tweens::isTweening(const std::shared_ptr<Reflected>& target) {
     const Reflected* object = target.get();
-    return object && TweenManager::instance().countIf([object](const Tween& t) { return t.isTargetOf(object); }) > 0;
+    return object && TweenManager::current().countIf([object](const Tween& t) { return t.isTargetOf(object); }) > 0;
 }
 
 size_t Tweens::count() {
-    return TweenManager::instance().countIf([](const Tween&) { return true; });
+    return TweenManager::current().countIf([](const Tween&) { return true; });
 }
 
 void Tweens::killAll() {
-    TweenManager::instance().killIf([](const Tween&) { return true; });
+    TweenManager::current().killIf([](const Tween&) { return true; });
 }
 
 }  // namespace platform

@@ -10,7 +10,8 @@
 #include <utility>
 
 #include "platform/core/Clock.hpp"
-#include "platform/loop/MainLoop.hpp"
+#include "platform/core/ErrorBoundary.hpp"
+#include "platform/loop/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace platform {
@@ -69,24 +70,27 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient& HttpClient::instance() {
-    static HttpClient* client = new HttpClient();
-    return *client;
-}
-
-uint64_t HttpClient::attach(MainLoop& loop) {
-    return loop.addPoller([] { instance().poll(); });
-}
+HttpClient& HttpClient::instance() { return Runtime::current().http(); }
 
 HttpClient::HttpClient() {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot start");
     multi_ = curl_multi_init();
-    if (!multi_) throw std::runtime_error("libcurl cannot start");
+    if (!multi_) {
+        curl_global_cleanup();
+        throw std::runtime_error("libcurl cannot start");
+    }
+}
+
+HttpClient::~HttpClient() {
+    transfers_.clear();  // their handles leave the multi handle first
+    curl_multi_cleanup(multiOf(multi_));
+    curl_global_cleanup();
 }
 
 HttpClient::Id HttpClient::start(HttpTransfer request, HttpHandlers handlers) {
     auto t = std::make_unique<Transfer>();
-    t->id = ++lastId_;
+    static Id lastId = 0;  // shared by the runtimes' clients
+    t->id = ++lastId;
     t->multi = multiOf(multi_);
     t->handlers = std::move(handlers);
     t->easy = curl_easy_init();
@@ -175,7 +179,8 @@ void HttpClient::deliverProgress() {
         curl_off_t length = -1;
         curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         auto progress = t.handlers.progress;  // the call may cancel the transfer
-        progress(loaded, length > 0 ? static_cast<uint64_t>(length) : 0);
+        const uint64_t total = length > 0 ? static_cast<uint64_t>(length) : 0;
+        guarded("HTTP progress handler", [&] { progress(loaded, total); });
     }
 }
 
@@ -193,7 +198,7 @@ void HttpClient::finish(Id id, int code) {
         answer.errorText = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
     auto finished = std::move(t->handlers.finished);
     t.reset();
-    if (finished) finished(std::move(answer));
+    if (finished) guarded("HTTP completion handler", [&] { finished(std::move(answer)); });
 }
 
 void HttpClient::wait(int maxMs) { curl_multi_poll(multiOf(multi_), nullptr, 0, std::max(0, maxMs), nullptr); }

@@ -1,12 +1,15 @@
 #pragma once
-// The process's HTTP transfers, on libcurl's multi interface.
+// The HTTP transfers of a runtime (see Runtime), on libcurl's multi
+// interface.
 //
 // Nothing here blocks the loop: start() only queues a transfer, and poll()
 // moves every transfer on as far as its sockets allow and then delivers
-// what happened. The main loop runs poll() once per turn (attach), so every
-// callback arrives on the loop's thread between frames, never from inside
-// start() or cancel(). A transfer that is cancelled, even from inside a
-// callback of the same poll(), delivers nothing more.
+// what happened. The main loop polls its runtime's client once per turn, so
+// every callback arrives on the loop's thread between frames, never from
+// inside start() or cancel(). A transfer that is cancelled, even from inside
+// a callback of the same poll(), delivers nothing more. Each callback runs
+// through the error boundary: one that throws costs the other transfers of
+// the same poll nothing.
 //
 // Only http and https are spoken, also after a redirect, so a URL from
 // outside cannot make the client read a local file or another protocol.
@@ -22,8 +25,6 @@
 #include "platform/net/URLRequest.hpp"
 
 namespace platform {
-
-class MainLoop;
 
 // One request as the client sends it.
 struct HttpTransfer {
@@ -56,15 +57,15 @@ class HttpClient {
 public:
     using Id = uint64_t;
 
-    // The one client of the process (never destroyed, so loaders that die
-    // late in the process's exit may still cancel their transfers).
+    // The current runtime's client.
     static HttpClient& instance();
-    // Runs the client's poll() once per turn of the loop; returns the
-    // poller's id for MainLoop::removePoller.
-    static uint64_t attach(MainLoop& loop);
+    // Drops the transfers unannounced.
+    ~HttpClient();
 
     // Queues a transfer. A transfer that cannot even be set up reports its
-    // failure from the next poll() like any other. Ids are never 0.
+    // failure from the next poll() like any other. Ids are never 0 and
+    // unique in the process, so cancelling in another runtime's client
+    // touches nothing.
     Id start(HttpTransfer transfer, HttpHandlers handlers);
     // Drops the transfer and its connection; unknown ids are ignored.
     void cancel(Id id);
@@ -88,8 +89,8 @@ public:
 private:
     struct Transfer;
 
+    friend class Runtime;
     HttpClient();
-    ~HttpClient() = delete;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -99,7 +100,6 @@ private:
 
     void* multi_;  // CURLM*
     std::map<Id, std::unique_ptr<Transfer>> transfers_;
-    Id lastId_ = 0;
     bool polling_ = false;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/loop/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {
@@ -37,7 +38,6 @@ const std::string SAVING = "\n----------------\n正在保存分数...";
 class LeaderboardClientTest : public ::testing::Test {
 protected:
     LeaderboardClientTest() {
-        platform::TimerQueue::instance().clear();
         platform::useVirtualClock(0);
         platform::seedRandom(20240611);  // the draw of the built-in members
         GameManager::setPlayerName(HERO);
@@ -48,7 +48,6 @@ protected:
         GameManager::API_HOST_URL = savedHost;
         GameManager::init();
         platform::useRealClock();
-        platform::TimerQueue::instance().clear();
     }
 
     static void useService(const std::string& host) {
@@ -83,6 +82,7 @@ protected:
         return names;
     }
 
+    platform::Runtime runtime;  // fresh timers and HTTP client, closed last
     const std::string savedHost = GameManager::API_HOST_URL;
     SurvivalGame game{[] { return 0.999; }};
     ruletest::RecordingObserver screen;

@@ -16,6 +16,7 @@
 #include "platform/core/Containers.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/core/Json.hpp"
+#include "platform/loop/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {
@@ -33,7 +34,6 @@ constexpr double PATIENCE_MS = 10000;  // only a guard against a hang
 class RequestManagerTest : public ::testing::Test {
 protected:
     RequestManagerTest() {
-        platform::TimerQueue::instance().clear();
         platform::useVirtualClock(0);
         watch(manager);
     }
@@ -41,7 +41,6 @@ protected:
         for (const auto& url : used) manager->destroyLoader(url);
         gate.release();
         platform::useRealClock();
-        platform::TimerQueue::instance().clear();
     }
 
     // Records the manager's events as "complete URL DATA" and "ioError URL TEXT".
@@ -89,6 +88,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return server.count("/held") > 0; }));
     }
 
+    platform::Runtime runtime;  // fresh timers and HTTP client, closed last
     std::shared_ptr<RequestManager> manager = make<RequestManager>();
     std::shared_ptr<RequestManager> drainer = make<RequestManager>();  // its events are not recorded
     std::vector<std::string> events;

@@ -1,0 +1,62 @@
+#include "platform/loop/Runtime.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/input/Input.hpp"
+#include "platform/loop/Timer.hpp"
+#include "platform/loop/TweenManager.hpp"
+#include "platform/net/HttpClient.hpp"
+
+namespace platform {
+
+namespace {
+// The live runtimes, the current one last.
+std::vector<Runtime*>& stack() {
+    static std::vector<Runtime*> runtimes;
+    return runtimes;
+}
+}  // namespace
+
+Runtime::Runtime(ProcessWide)
+    : liveObjects_(std::make_shared<LiveObjects>()),
+      stageInputs_(std::make_unique<StageInputs>()),
+      timers_(std::make_unique<TimerQueue>()),
+      stacked_(false) {}
+
+Runtime::Runtime() : Runtime(ProcessWide{}) {
+    stacked_ = true;
+    stack().push_back(this);
+}
+
+Runtime::~Runtime() {
+    // Reverse order of making, spelled out: members would go the same way,
+    // but this runtime must stay current while its services close.
+    http_.reset();
+    tweens_.reset();
+    timers_.reset();
+    stageInputs_.reset();
+    if (stacked_) std::erase(stack(), this);
+}
+
+Runtime& Runtime::current() {
+    if (!stack().empty()) return *stack().back();
+    static Runtime* processWide = new Runtime(ProcessWide{});
+    return *processWide;
+}
+
+TweenManager& Runtime::tweens() {
+    if (!tweens_) tweens_ = std::make_unique<TweenManager>();
+    return *tweens_;
+}
+
+HttpClient& Runtime::http() {
+    if (!http_) http_.reset(new HttpClient());
+    return *http_;
+}
+
+void Runtime::pollHttp() {
+    if (http_) http_->poll();
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// The process services of one main loop: the live display objects (the
+// receivers of broadcast frame ticks), the input of each stage, the timers,
+// the tweens and the HTTP client.
+//
+// A MainLoop owns one and makes it current for its life; the static facades
+// (setTimeout, Timer, Tweens, HttpClient::instance, Input::of, the frame
+// broadcast) forward to the current one. Runtimes nest: the one made last is
+// current until it dies. With none alive, a process-wide one serves (it is
+// never destroyed, so objects that die late in the process's exit still find
+// it). A test makes a fresh Runtime, or a fresh MainLoop, instead of
+// clearing globals by hand.
+//
+// The services are made in this order and destroyed in the reverse one:
+// live objects, stage inputs, timers, tweens (whose ticker is a display
+// object), HTTP (made at first use; its answers may start timers or tweens).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace platform {
+
+class DisplayObject;
+class HttpClient;
+class StageInputs;
+class TimerQueue;
+class TweenManager;
+
+// Every live display object of a runtime by creation serial. Raw pointers,
+// removed by the destructor; each object holds the table it joined, so an
+// object that outlives its runtime still leaves the right one.
+using LiveObjects = std::map<uint64_t, DisplayObject*>;
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+
+    const std::shared_ptr<LiveObjects>& liveObjects() { return liveObjects_; }
+    StageInputs& stageInputs() { return *stageInputs_; }
+    TimerQueue& timers() { return *timers_; }
+    TweenManager& tweens();
+    HttpClient& http();
+    // Polls the HTTP client if anything has used it.
+    void pollHttp();
+
+private:
+    struct ProcessWide {};
+    explicit Runtime(ProcessWide);
+
+    std::shared_ptr<LiveObjects> liveObjects_;
+    std::unique_ptr<StageInputs> stageInputs_;
+    std::unique_ptr<TimerQueue> timers_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<HttpClient> http_;
+    bool stacked_;
+};
+
+}  // namespace platform
