@@ -144,7 +144,7 @@ TEST_F(ShippedWordList, LoadsSeveralHundredEntries) { EXPECT_GE(words_.size(), 6
 
 TEST_F(ShippedWordList, CleansStaffNamesAndObscenities) {
     EXPECT_EQ(filter_.searchAndReplace("我是管理员"), "我是");
-    EXPECT_EQ(filter_.searchAndReplace("GM小明"), "小明");
+    EXPECT_EQ(filter_.searchAndReplace("GM管理员小明"), "小明");
     EXPECT_EQ(filter_.searchAndReplace("官方客服"), "");
     EXPECT_EQ(filter_.searchAndReplace("小明"), "小明");
 }
@@ -156,6 +156,44 @@ TEST_F(ShippedWordList, EveryEntryRemovesItself) {
         ASSERT_FALSE(word.empty());
         EXPECT_EQ(filter_.searchAndReplace(word), "") << word;
     }
+}
+
+// Ordinary names, surnames and given names, that a list of short entries or
+// common substrings would cut ("sb" in Lisbeth, "gm" in Sigmund, "Staff" in
+// Stafford, 尼玛 in 扎西尼玛).
+constexpr const char* ORDINARY_NAMES[] = {
+    "Lisbeth",    "Osborne",   "Sigmund",   "Stafford",  "Scunthorpe", "Dickens",     "Cassandra", "Ashby",
+    "Hancock",    "Cockburn",  "Titsworth", "Prickett",  "Van Dyke",   "Kysela",      "Fukuda",    "Kingsbury",
+    "Ingmar",     "Bergman",   "Wigmore",   "Magnus",    "Essex",      "Middlesex",   "Dickson",   "Cumberbatch",
+    "Clitheroe",  "Shaw",      "Penelope",  "Gemma",     "Sbarro",     "Hitchcock",   "Butts",     "Glasgow",
+    "Sebastian",  "Jbara",     "Dagmar",    "Sigmar",    "Pigman",     "Staffordshire", "Ogmore",  "Lisburn",
+    "Ibsen",      "Osbourne",  "Sussex",    "Asbjørn",   "Ragnhild",   "Sherlock",    "Matilda",   "Elizabeth",
+    "Jasbir",     "Higgins",   "扎西尼玛",  "尼玛次仁",  "达瓦卓玛",   "王芳",        "李娜",      "张伟",
+    "刘洋",       "陈静",      "杨帆",      "赵敏",      "黄磊",       "周杰",        "吴晓东",    "徐子涵",
+    "孙悦",       "马超",      "朱婷",      "胡歌",      "郭靖",       "林丹",        "梁朝伟",    "宋佳",
+    "谢霆锋",     "韩寒",      "唐嫣",      "于谦",      "董卿",       "程潇",        "曹操",      "欧阳娜娜",
+    "司马光",     "诸葛亮",
+};
+
+TEST_F(ShippedWordList, OrdinaryNamesPassUnchanged) {
+    for (const char* name : ORDINARY_NAMES) EXPECT_EQ(filter_.searchAndReplace(name), name);
+}
+
+// Impersonation, obscenities and insults, alone or inside a name.
+struct Abuse {
+    const char* name;
+    const char* cleaned;
+};
+constexpr Abuse ABUSE[] = {
+    {"Admin", ""},           {"GameMaster", ""},     {"[GM]小明", "小明"},   {"Kaldora Staff", ""},
+    {"官方客服", ""},        {"系统消息", ""},       {"卡尔多拉官方", ""},   {"fuck", ""},
+    {"FUCK YOU", ""},        {"motherfucker", ""},   {"Cunt", ""},          {"shithead", ""},
+    {"Bitch王", "王"},       {"傻逼", ""},           {"小明你妈的", "小明"}, {"婊子", ""},
+    {"nigger", ""},          {"kill yourself", ""},  {"Idiot Bob", " Bob"},  {"操你妈", ""},
+};
+
+TEST_F(ShippedWordList, AbuseIsCut) {
+    for (const auto& [name, cleaned] : ABUSE) EXPECT_EQ(filter_.searchAndReplace(name), cleaned) << name;
 }
 
 }  // namespace
