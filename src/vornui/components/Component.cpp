@@ -1,0 +1,323 @@
+#include "vornui/components/Component.hpp"
+
+#include <cmath>
+#include <map>
+
+#include "platform/core/Event.hpp"
+#include "platform/display/Filters.hpp"
+#include "vornui/VornUI.hpp"
+#include "vornui/events/VornUIEvent.hpp"
+
+namespace vornui::components {
+
+using ketrane::model::ListenerModel;
+using platform::Args;
+using platform::Callback;
+using platform::DisplayObject;
+using platform::DisplayObjectContainer;
+using platform::make;
+using platform::Value;
+
+namespace {
+
+std::map<std::string, Component::StyleFactory, std::less<>>& classStyles() {
+    static std::map<std::string, Component::StyleFactory, std::less<>> styles;
+    return styles;
+}
+
+// Each of red, green and blue becomes a third of their sum; alpha passes.
+const platform::ColorMatrixFilter::Values GREY = {0.33, 0.33, 0.33, 0, 0, 0.33, 0.33, 0.33, 0, 0,
+                                                  0.33, 0.33, 0.33, 0, 0, 0,    0,    0,    1, 0};
+
+}  // namespace
+
+const platform::ClassRecord& Component::staticClass() {
+    static const platform::ClassRecord& r =
+        platform::ClassBuilder<Component>("vornui.components::Component")
+            .base<platform::Sprite>()
+            .property("autoSize", &Component::autoSize, &Component::setAutoSize)
+            .property("disabled", &Component::disabled, &Component::setDisabled)
+            .property("bgSkin", &Component::bgSkin, &Component::setBgSkin)
+            .property("borderVisible", &Component::borderVisible, &Component::setBorderVisible)
+            .property("dataSource", &Component::dataSource, &Component::setDataSource)
+            .property("scaleXY", &Component::scaleXY, &Component::setScaleXY)
+            .property("parent", &DisplayObject::parent, &Component::setParent)
+            .property("destroyed", &Component::destroyed)
+            .property("contentWidth", &Component::contentWidth)
+            .property("contentHeight", &Component::contentHeight)
+            .property("displayWidth", &Component::displayWidth)
+            .property("displayHeight", &Component::displayHeight)
+            .method("setSize", &Component::setSize)
+            .method("resize", &Component::resize)
+            .method("redraw", &Component::redraw)
+            .method("destroy", &Component::destroy)
+            .constructor([](const Args& a) { return make<Component>(a.get<Value>(0, nullptr)); })
+            .build();
+    return r;
+}
+
+Component::Component(platform::ConstructKey, Value dataSource)
+    : border_(make<platform::Shape>()), constructorConfig_(std::move(dataSource)) {}
+
+Component::~Component() = default;
+
+void Component::afterConstruct() {
+    Sprite::afterConstruct();
+    setMouseChildren(false);
+    setTabEnabled(false);
+    setTabChildren(false);
+    preinitialize();
+    createChildren();
+    initialize();
+    setDataSource(constructorConfig_);
+    constructorConfig_ = Value();
+}
+
+void Component::setClassStyleFactory(std::string_view className, StyleFactory factory) {
+    classStyles()[std::string(className)] = std::move(factory);
+}
+
+Component::StyleFactory Component::classStyleFactory(std::string_view className) {
+    auto it = classStyles().find(className);
+    return it == classStyles().end() ? StyleFactory() : it->second;
+}
+
+void Component::clearClassStyleFactories() { classStyles().clear(); }
+
+void Component::createChildren() {
+    if (!bgSkin_) {
+        bgSkin_ = VornUI::getSkin("bg");
+        if (bgSkin_) bgSkin_->setVisible(false);
+    }
+    if (bgSkin_) addChildAt(bgSkin_, 0);
+}
+
+void Component::initialize() {
+    if (auto style = styleFactory()) style(self<Component>());
+}
+
+Component::StyleFactory Component::styleFactory() const {
+    return styleFactory_ ? styleFactory_ : classStyleFactory(staticClass().qualifiedName());
+}
+
+void Component::setDataSource(const Value& config) {
+    dataSource_ = config;
+    if (config.isObject() || config.isInstance()) platform::applyConfig(Value(self<Component>()), config);
+}
+
+managers::RenderManager& Component::renderManager() const { return VornUI::render(); }
+
+void Component::callLater(const Callback& m, Arguments args) { renderManager().callLater(m, std::move(args)); }
+void Component::exeCallLater(const Callback& m) { renderManager().exeCallLater(m); }
+void Component::clearCallLater(const Callback& m) { renderManager().clearCallLater(m); }
+
+void Component::sendEvent(const std::string& type, const Value& data, bool bubbles, bool cancelable) {
+    if (!hasEventListener(type)) return;
+    dispatchEvent(make<events::VornUIEvent>(type, data, bubbles, cancelable));
+}
+
+std::weak_ptr<platform::EventDispatcher> Component::selfDispatcher() {
+    auto me = weak_from_this().lock();
+    return std::static_pointer_cast<platform::EventDispatcher>(std::static_pointer_cast<Component>(me));
+}
+
+void Component::addEventListener(const std::string& type, Callback listener, bool useCapture, int32_t priority,
+                                 bool useWeakReference) {
+    bool known = false;
+    for (const auto& r : listeners_) known = known || r.matches(this, type, listener, useCapture);
+    if (!known) listeners_.emplace_back(selfDispatcher(), type, listener, useCapture, priority, useWeakReference);
+    Sprite::addEventListener(type, std::move(listener), useCapture, priority, useWeakReference);
+}
+
+void Component::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {
+    std::erase_if(listeners_, [&](const ListenerModel& r) { return r.matches(this, type, listener, useCapture); });
+    Sprite::removeEventListener(type, listener, useCapture);
+}
+
+void Component::addExternalListener(const std::shared_ptr<platform::EventDispatcher>& target, const std::string& type,
+                                    Callback listener, bool useCapture, int32_t priority, bool useWeakReference) {
+    ListenerModel record(target, type, std::move(listener), useCapture, priority, useWeakReference);
+    record.add();
+    listeners_.push_back(std::move(record));
+}
+
+void Component::removeAllEventListener(const platform::EventDispatcher* target) {
+    std::vector<ListenerModel> records;
+    records.swap(listeners_);
+    std::vector<ListenerModel> kept;
+    for (const auto& r : records) {
+        auto t = r.target.lock();
+        if (!target || t.get() == target)
+            r.remove();
+        else if (t)
+            kept.push_back(r);
+    }
+    // Registrations made by the removed listeners' owners meanwhile stay.
+    kept.insert(kept.end(), listeners_.begin(), listeners_.end());
+    listeners_ = std::move(kept);
+}
+
+void Component::setX(double v) {
+    Sprite::setX(v);
+    if (!weak_from_this().expired())
+        callLater(method(&Component::sendEvent), {events::VornUIEvent::MOVE, nullptr, false, false});
+}
+
+void Component::setY(double v) {
+    Sprite::setY(v);
+    if (!weak_from_this().expired())
+        callLater(method(&Component::sendEvent), {events::VornUIEvent::MOVE, nullptr, false, false});
+}
+
+void Component::setPostion(double x, double y) {
+    setX(x);
+    setY(y);
+}
+
+double Component::width() const { return std::isnan(width_) ? contentWidth() : width_; }
+double Component::height() const { return std::isnan(height_) ? contentHeight() : height_; }
+
+void Component::setWidth(double v) {
+    if (v == width_) return;
+    width_ = v;
+    callLater(method(&Component::resize));
+}
+
+void Component::setHeight(double v) {
+    if (v == height_) return;
+    height_ = v;
+    callLater(method(&Component::resize));
+}
+
+void Component::setSize(double w, double h) {
+    setWidth(w);
+    setHeight(h);
+}
+
+platform::Box Component::childrenBox() const {
+    platform::Box box;
+    for (const auto& child : children()) box.include(child->localBounds().transformed(child->localMatrix()));
+    return box;
+}
+
+double Component::contentWidth() const { return childrenBox().width() * scaleX(); }
+double Component::contentHeight() const { return childrenBox().height() * scaleY(); }
+double Component::contentX() const { return childrenBox().empty ? 0 : childrenBox().left; }
+double Component::contentY() const { return childrenBox().empty ? 0 : childrenBox().top; }
+
+void Component::setScaleX(double v) {
+    Sprite::setScaleX(v);
+    sendEvent(platform::Event::RESIZE);
+}
+
+void Component::setScaleY(double v) {
+    Sprite::setScaleY(v);
+    sendEvent(platform::Event::RESIZE);
+}
+
+void Component::setScaleXY(double v) {
+    Sprite::setScaleX(v);
+    Sprite::setScaleY(v);
+}
+
+void Component::setAutoSize(bool v) {
+    autoSize_ = v;
+    callLater(method(&Component::resize));
+}
+
+void Component::resize() {
+    if (bgSkin_) {
+        if (!std::isnan(width_)) bgSkin_->setWidth(width_);
+        if (!std::isnan(height_)) bgSkin_->setHeight(height_);
+    }
+    if (borderVisible_) showBorder();
+    notifyResize();
+    clearCallLater(method(&Component::resize));
+}
+
+void Component::notifyResize() { dispatchEvent(make<platform::Event>(platform::Event::RESIZE, true, false)); }
+
+void Component::redraw() {
+    clearCallLater(method(&Component::redraw));
+    calcSize();
+}
+
+void Component::setDisabled(bool v) {
+    disabled_ = v;
+    InteractiveObject::setMouseEnabled(!v);
+    DisplayObjectContainer::setMouseChildren(!v && childrenInput_);
+    if (v)
+        setFilters({make<platform::ColorMatrixFilter>(GREY)});
+    else
+        setFilters({});
+}
+
+void Component::setMouseChildren(bool v) {
+    childrenInput_ = v;
+    Sprite::setMouseChildren(v);
+}
+
+void Component::setBgSkin(const std::shared_ptr<DisplayObject>& skin) {
+    if (skin == bgSkin_) return;
+    if (bgSkin_)
+        if (auto p = bgSkin_->parent()) p->removeChild(bgSkin_);
+    bgSkin_ = skin;
+    if (bgSkin_) addChildAt(bgSkin_, 0);
+    callLater(method(&Component::resize));
+}
+
+void Component::showBorder(uint32_t color, int32_t contentColor) {
+    auto& g = *border_->graphics();
+    g.clear();
+    g.lineStyle(1, color);
+    g.drawRect(0, 0, width(), height());
+    if (contentColor > 0) {
+        platform::Box box = childrenBox();
+        g.lineStyle(1, static_cast<uint32_t>(contentColor));
+        g.drawRect(box.left, box.top, box.width(), box.height());
+    }
+    addChild(border_);
+}
+
+void Component::hideBorder() {
+    if (border_->parent().get() == this) removeChild(border_);
+}
+
+void Component::setBorderVisible(bool v) {
+    borderVisible_ = v;
+    if (v)
+        showBorder();
+    else
+        hideBorder();
+}
+
+void Component::setParent(const std::shared_ptr<DisplayObjectContainer>& container) {
+    if (container) container->addChild(self<Component>());
+}
+
+void Component::remove() {
+    if (auto p = parent()) p->removeChild(self<Component>());
+}
+
+void Component::removeChildByName(const std::string& name) {
+    if (auto child = getChildByName(name)) removeChild(child);
+}
+
+std::shared_ptr<DisplayObject> Component::swapContent(const std::shared_ptr<DisplayObject>& oldCon,
+                                                      const std::shared_ptr<DisplayObject>& newCon) {
+    if (oldCon && oldCon->parent().get() == this) {
+        if (newCon) addChildAt(newCon, getChildIndex(oldCon));
+        removeChild(oldCon);
+    } else if (newCon && newCon->parent().get() != this) {
+        addChild(newCon);
+    }
+    return newCon;
+}
+
+void Component::destroy() {
+    removeAllEventListener();
+    removeChildren();
+    destroyed_ = true;
+}
+
+}  // namespace vornui::components

@@ -1,0 +1,65 @@
+#pragma once
+// The deferred-call queue: setters defer their layout and redraw here, and
+// every pending call runs once in the next render pass, which comes with the
+// render target's next "render" or "enterFrame" notification, whichever is
+// first. A call is identified by its callback (the same method of the same
+// object is one call), so deferring it again while pending changes nothing.
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Callback.hpp"
+#include "platform/display/DisplayObject.hpp"
+
+namespace vornui::managers {
+
+class RenderManager {
+public:
+    using Arguments = std::vector<platform::Value>;
+
+    RenderManager();
+    ~RenderManager();
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
+
+    // Queues the method unless it is pending; a pending one keeps its first
+    // arguments and its place.
+    void callLater(const platform::Callback& method, Arguments args = {});
+    // Runs a pending method now (the pass then skips it); nothing otherwise.
+    void exeCallLater(const platform::Callback& method);
+    // Drops a pending method; its place in the queue stays, so deferring it
+    // again before the pass runs it there.
+    void clearCallLater(const platform::Callback& method);
+    // Works off the queue, including calls deferred meanwhile. Each call runs
+    // inside the error boundary: one that throws is reported and the pass
+    // goes on.
+    void renderAll();
+
+    bool isPending(const platform::Callback& method) const { return pending_.count(method) != 0; }
+    size_t pendingCount() const { return pending_.size(); }
+
+    // The node whose notifications start a pass and on which the end of each
+    // pass is announced ("renderCompleted"). Held weakly: the stage belongs to
+    // its loop. Setting it drops the subscriptions on the old target; the next
+    // deferral subscribes on the new one.
+    std::shared_ptr<platform::DisplayObject> renderED() const;
+    void setRenderED(const std::shared_ptr<platform::DisplayObject>& target);
+
+private:
+    void invalidate();
+    void onValidate();
+    void unsubscribe();
+    platform::Callback validateCallback() const;
+
+    std::deque<platform::Callback> handlers_;
+    std::unordered_map<platform::Callback, Arguments, platform::CallbackHash> pending_;
+    std::shared_ptr<platform::DisplayObject> ownTarget_;
+    std::weak_ptr<platform::DisplayObject> target_;
+    bool subscribed_ = false;
+    // Stands for the manager in its subscriptions, which then die with it.
+    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+};
+
+}  // namespace vornui::managers
