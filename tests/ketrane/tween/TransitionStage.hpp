@@ -12,8 +12,6 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
-#include "platform/loop/Timer.hpp"
-#include "platform/loop/Tween.hpp"
 
 namespace transition_testing {
 
@@ -23,20 +21,14 @@ protected:
     static constexpr int H = 300;
 
     void SetUp() override {
-        platform::TimerQueue::instance().clear();
-        platform::Tweens::killAll();
-        loop_.reset();  // one virtual clock at a time
+        loop_.reset();  // one runtime (and virtual clock) at a time
         loop_ = std::make_unique<platform::MainLoop>(std::make_unique<platform::HeadlessBackend>(), W, H);
         stage().setScaleMode(platform::Stage::NO_SCALE);
         stage().setAlign("TL");
         stage().setFrameRate(100);
         start_ = platform::milliseconds();
     }
-    void TearDown() override {
-        platform::Tweens::killAll();
-        loop_.reset();
-        platform::TimerQueue::instance().clear();
-    }
+    void TearDown() override { loop_.reset(); }
 
     platform::Stage& stage() { return *loop_->stage(); }
     std::shared_ptr<platform::Stage> stagePtr() { return loop_->stage(); }

@@ -14,6 +14,7 @@
 #include "ketrane/utils/Directions.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/Containers.hpp"
+#include "platform/loop/Tween.hpp"
 #include "platform/display/Bitmap.hpp"
 
 namespace {
