@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ErrorBoundary.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/Timer.hpp"
@@ -113,7 +114,8 @@ void MainLoop::runPollers() {
     // A copy: a poller may add or remove pollers.
     auto current = pollers_;
     for (auto& p : current)
-        if (std::any_of(pollers_.begin(), pollers_.end(), [&](const Poller& q) { return q.id == p.id; })) p.poll();
+        if (std::any_of(pollers_.begin(), pollers_.end(), [&](const Poller& q) { return q.id == p.id; }))
+            guarded("poller", p.poll);
 }
 
 }  // namespace platform
