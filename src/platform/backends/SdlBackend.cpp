@@ -442,37 +442,12 @@ void SdlBackend::present(cairo_surface_t* frame) {
     if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_flush(frame);
     const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame);
-    const bool fresh = !texture_ || width != textureWidth_ || height != textureHeight_;
+    // The loop composites only frames that changed, so each one is sent.
     if (!ensureTexture(width, height)) return;
-    // An idle stage composites the same picture every frame; sending it to
-    // the screen again would be most of an idle window's cost.
-    if (!fresh && shownFrame_.sameAs(frame)) return;
     if (SDL_UpdateTexture(texture_.get(), nullptr, cairo_image_surface_get_data(frame),
                           cairo_image_surface_get_stride(frame)) != 0)
         return;
-    shownFrame_.keep(frame);
     showTexture();
-}
-
-bool SdlBackend::KeptFrame::sameAs(cairo_surface_t* frame) const {
-    const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame);
-    if (width != width_ || height != height_ || pixels_.empty()) return false;
-    const unsigned char* data = cairo_image_surface_get_data(frame);
-    const int stride = cairo_image_surface_get_stride(frame);
-    const size_t rowBytes = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        if (std::memcmp(data + size_t(y) * stride, pixels_.data() + size_t(y) * rowBytes, rowBytes) != 0) return false;
-    return true;
-}
-
-void SdlBackend::KeptFrame::keep(cairo_surface_t* frame) {
-    width_ = cairo_image_surface_get_width(frame), height_ = cairo_image_surface_get_height(frame);
-    const unsigned char* data = cairo_image_surface_get_data(frame);
-    const int stride = cairo_image_surface_get_stride(frame);
-    const size_t rowBytes = size_t(width_) * 4;
-    pixels_.resize(rowBytes * size_t(height_));
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(pixels_.data() + size_t(y) * rowBytes, data + size_t(y) * stride, rowBytes);
 }
 
 void SdlBackend::showTexture() {

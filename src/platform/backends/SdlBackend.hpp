@@ -102,17 +102,6 @@ private:
     bool ensureTexture(int width, int height);
     void showTexture();
 
-    // A copy of the frame on screen, to tell a new frame that shows nothing new.
-    class KeptFrame {
-    public:
-        bool sameAs(cairo_surface_t* frame) const;
-        void keep(cairo_surface_t* frame);
-
-    private:
-        int width_ = 0, height_ = 0;
-        std::vector<unsigned char> pixels_;
-    };
-
     VideoSubsystem video_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
@@ -121,7 +110,6 @@ private:
     std::unique_ptr<SDL_Cursor, SdlDeleter> handCursor_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
-    KeptFrame shownFrame_;
     SdlClipboard clipboard_;
     std::weak_ptr<Stage> stage_;
     bool handShown_ = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/display/ScaledImage.hpp"
+
 namespace platform {
 
 namespace {
@@ -26,8 +28,6 @@ const ClassRecord& Bitmap::staticClass() {
 
 Bitmap::Bitmap(std::shared_ptr<BitmapData> bitmapData, std::string pixelSnapping, bool smoothing)
     : bitmapData_(std::move(bitmapData)), pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {}
-
-Bitmap::~Bitmap() { dropScaledCopy(); }
 
 void Bitmap::setBitmapData(const std::shared_ptr<BitmapData>& data) {
     bitmapData_ = data;
@@ -55,28 +55,9 @@ uint64_t Bitmap::contentStamp() const {
     return h;
 }
 
-void Bitmap::dropScaledCopy() const {
-    if (scaled_.surface) cairo_surface_destroy(scaled_.surface);
-    scaled_ = ScaledCopy{};
-}
-
-cairo_surface_t* Bitmap::scaledCopy(int width, int height) const {
-    cairo_surface_t* source = bitmapData_->surface();
-    if (scaled_.surface && scaled_.source == source && scaled_.version == bitmapData_->version() &&
-        scaled_.width == width && scaled_.height == height && scaled_.smoothing == smoothing_)
-        return scaled_.surface;
-    dropScaledCopy();
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(copy);
-    cairo_scale(cr, double(width) / bitmapData_->width(), double(height) / bitmapData_->height());
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), smoothing_ ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    scaled_ = ScaledCopy{copy, source, bitmapData_->version(), width, height, smoothing_};
-    return copy;
+Box Bitmap::opaqueBounds() const {
+    if (smoothing_ || !bitmapData_ || bitmapData_->disposed() || !bitmapData_->opaquePixels()) return Box{};
+    return contentBounds(false);
 }
 
 bool Bitmap::paintScaled(cairo_t* cr, const cairo_matrix_t& m, double alpha) const {
@@ -87,16 +68,14 @@ bool Bitmap::paintScaled(cairo_t* cr, const cairo_matrix_t& m, double alpha) con
     int width = static_cast<int>(std::lround(m.x0 + w * m.xx - left));
     int height = static_cast<int>(std::lround(m.y0 + h * m.yy - top));
     if (width <= 0 || height <= 0) return true;
-    cairo_surface_t* image = bitmapData_->surface();
+    SharedSurface scaled;
     if (width != w || height != h) {
         if (int64_t(width) * height > MAX_SCALED_PIXELS) return false;
-        image = scaledCopy(width, height);
-    } else if (scaled_.surface) {
-        dropScaledCopy();
+        scaled = scaledImage(*bitmapData_, width, height, smoothing_);
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, image, left, top);
+    cairo_set_source_surface(cr, scaled ? scaled.get() : bitmapData_->surface(), left, top);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
     return true;

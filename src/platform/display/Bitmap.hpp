@@ -2,9 +2,8 @@
 // A display object that shows a pixel image, smoothed or not when scaled.
 //
 // Drawn unrotated, the image is placed on whole device pixels; scaled
-// without rotation it is painted from a scaled copy kept until the image,
-// its version or the scale changes (pixel-art sprites scaled by 2 or 3 cost
-// one plain copy per frame).
+// without rotation it is painted from a scaled copy that every Bitmap
+// showing the image at that size shares (see ScaledImage).
 
 #include <cairo.h>
 
@@ -21,7 +20,6 @@ class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(std::shared_ptr<BitmapData> bitmapData = nullptr, std::string pixelSnapping = "auto",
                     bool smoothing = false);
-    ~Bitmap() override;
 
     const std::shared_ptr<BitmapData>& bitmapData() const { return bitmapData_; }
     void setBitmapData(const std::shared_ptr<BitmapData>& data);
@@ -35,24 +33,17 @@ public:
     Box contentBounds(bool withStrokes) const override;
     uint64_t contentStamp() const override;
 
-private:
-    struct ScaledCopy {
-        cairo_surface_t* surface = nullptr;
-        const cairo_surface_t* source = nullptr;
-        uint64_t version = 0;
-        int width = 0, height = 0;
-        bool smoothing = false;
-    };
+    // The whole image when all its pixels are opaque and it is drawn
+    // without smoothing (smoothed edges blend with what lies under).
+    Box opaqueBounds() const override;
 
+private:
     // Paints from the scaled copy; false when the transform does not allow one.
     bool paintScaled(cairo_t* cr, const cairo_matrix_t& m, double alpha) const;
-    cairo_surface_t* scaledCopy(int width, int height) const;
-    void dropScaledCopy() const;
 
     std::shared_ptr<BitmapData> bitmapData_;
     std::string pixelSnapping_;
     bool smoothing_;
-    mutable ScaledCopy scaled_;
 };
 
 }  // namespace platform

@@ -305,6 +305,12 @@ bool DisplayObject::hitTestContent(double localX, double localY) const {
 
 void DisplayObject::drawContent(DrawContext&) const {}
 
+Box DisplayObject::opaqueBounds() const {
+    const Graphics* g = graphicsSurface();
+    // A nine-slice drawing moves its points; its rectangles are not where they were drawn.
+    return g && !scale9Grid_ ? g->opaqueRect() : Box{};
+}
+
 Box DisplayObject::localBounds(bool withStrokes) const {
     if (scrollRect_) return *scrollRect_;
     Box b = contentBounds(withStrokes);

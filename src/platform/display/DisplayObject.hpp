@@ -96,6 +96,10 @@ public:
     cairo_matrix_t concatenatedMatrix() const;
 
     // --- Appearance -------------------------------------------------------
+    // One convention for values the node keeps: name() gives what the
+    // runtime gives, a new object the caller may change freely; nameRef()
+    // is a view of the node's own value for C++ callers, valid until the
+    // next change.
     // 0..1 (values outside are kept, drawing clamps them). It is the colour
     // transform's alpha multiplier, as setting either changes both.
     double alpha() const { return colorTransform_.alphaMultiplier; }
@@ -121,14 +125,14 @@ public:
     // content scrolls by x, y). None: no clip.
     std::shared_ptr<Rectangle> scrollRect() const;
     void setScrollRect(const std::shared_ptr<Rectangle>& rect);
-    const std::optional<Box>& scrollBox() const { return scrollRect_; }
+    const std::optional<Box>& scrollRectRef() const { return scrollRect_; }
 
     // The nine-slice grid (own coordinates) for the node's vector drawing:
     // when the node is scaled, the corners keep their size, the edges stretch
     // along one axis and the centre along both. None: plain scaling.
     std::shared_ptr<Rectangle> scale9Grid() const;
     void setScale9Grid(const std::shared_ptr<Rectangle>& grid);
-    const std::optional<Box>& scale9Box() const { return scale9Grid_; }
+    const std::optional<Box>& scale9GridRef() const { return scale9Grid_; }
 
     // --- Tree -------------------------------------------------------------
     std::shared_ptr<DisplayObjectContainer> parent() const { return parent_.lock(); }
@@ -166,6 +170,10 @@ public:
     virtual bool hitTestContent(double localX, double localY) const;
     // The vector drawing surface, for nodes that have one.
     virtual const Graphics* graphicsSurface() const { return nullptr; }
+    // A box of own coordinates that the node's own content paints wholly
+    // opaque, for the renderer to skip what lies under it; empty when there
+    // is none. The default takes the drawing's opaque rectangle.
+    virtual Box opaqueBounds() const;
     // The children, for containers; null for leaves.
     virtual const std::vector<std::shared_ptr<DisplayObject>>* childNodes() const { return nullptr; }
     // Changes whenever anything this node draws (itself and its children)

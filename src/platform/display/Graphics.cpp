@@ -1,5 +1,7 @@
 #include "platform/display/Graphics.hpp"
 
+#include "platform/display/CairoHandles.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -274,6 +276,41 @@ bool Graphics::empty() const {
     return true;
 }
 
+namespace {
+// The box of a path that is one axis-aligned rectangle, else empty.
+template <typename Path, typename Op>
+Box rectangleOf(const Path& path, Op move, Op line, Op close) {
+    size_t k = 0;
+    while (k + 1 < path.size() && path[k + 1].op == move) ++k;
+    if (path.size() < k + 5 || path[k].op != move) return Box{};
+    double xs[5], ys[5];
+    for (size_t i = 0; i < 5; ++i) {
+        if (i > 0 && path[k + i].op != line) return Box{};
+        xs[i] = path[k + i].p[0], ys[i] = path[k + i].p[1];
+    }
+    for (size_t i = k + 5; i < path.size(); ++i)
+        if (path[i].op != close) return Box{};
+    if (xs[4] != xs[0] || ys[4] != ys[0]) return Box{};
+    const bool across = ys[0] == ys[1] && xs[1] == xs[2] && ys[2] == ys[3] && xs[3] == xs[0];
+    const bool down = xs[0] == xs[1] && ys[1] == ys[2] && xs[2] == xs[3] && ys[3] == ys[0];
+    if (!across && !down) return Box{};
+    return Box::of(xs[0], ys[0], xs[2] - xs[0], ys[2] - ys[0]);
+}
+}  // namespace
+
+Box Graphics::opaqueRect() const {
+    Box best;
+    for (const auto& fig : figures_) {
+        const FillStyle& f = fig.fill;
+        const bool opaque = (f.kind == FillStyle::Kind::Solid && f.a >= 1) ||
+                            (f.kind == FillStyle::Kind::Bitmap && f.bitmap && f.bitmap->opaquePixels());
+        if (!opaque) continue;
+        Box r = rectangleOf(fig.path, Op::Move, Op::Line, Op::Close);
+        if (!r.empty && (best.empty || r.width() * r.height() > best.width() * best.height())) best = r;
+    }
+    return best;
+}
+
 bool Graphics::hasBitmapFill() const {
     for (const auto& fig : figures_)
         if (fig.fill.kind == FillStyle::Kind::Bitmap) return true;
@@ -366,7 +403,8 @@ void Graphics::paintFill(cairo_t* cr, const Figure& fig, double alpha, const Nin
     }
     cairo_surface_t* image = f.bitmap->surface();
     if (!image) return;
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+    PatternPtr owned(cairo_pattern_create_for_surface(image));
+    cairo_pattern_t* pattern = owned.get();
     cairo_matrix_t toImage = f.matrix;
     if (slice) {
         // The image follows the stretch of the whole drawing.
@@ -388,7 +426,6 @@ void Graphics::paintFill(cairo_t* cr, const Figure& fig, double alpha, const Nin
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
     }
-    cairo_pattern_destroy(pattern);
 }
 
 void Graphics::paintStroke(cairo_t* cr, const Stroke& s, double alpha, const NineSlice* slice) {

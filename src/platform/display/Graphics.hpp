@@ -80,6 +80,10 @@ public:
     // does not follow).
     uint64_t fillPixelsStamp() const;
     bool empty() const;
+    // The largest rectangle that one figure fills with opaque paint (a solid
+    // colour or an opaque image), for the renderer to skip what lies under
+    // it; empty when there is none.
+    Box opaqueRect() const;
     // The box of everything drawn, with or without the lines' widths.
     Box bounds(bool withStrokes) const;
     // Whether (x, y) lies in a filled area or on a line.

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/display/BitmapFilter.hpp"
 #include "platform/display/ColorTransform.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Filters.hpp"
 #include "platform/display/Graphics.hpp"
+#include "platform/display/RenderCache.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/pixels/BitmapDataRegion.hpp"
 
 namespace platform {
 
@@ -17,8 +18,8 @@ namespace {
 
 // Larger layers are drawn each pass, cut to what is visible, not kept.
 constexpr double MAX_CACHED_LAYER_PIXELS = 2048.0 * 2048.0;
-// Each kept drawing is at most the frame's size; few are kept.
-constexpr int MAX_KEPT_DRAWINGS = 4;
+// How deep below a node an opaque cover is looked for.
+constexpr int COVER_DEPTH = 2;
 
 bool tints(const ColorTransform& c) {
     return c.redMultiplier != 1 || c.greenMultiplier != 1 || c.blueMultiplier != 1 || c.redOffset != 0 ||
@@ -32,7 +33,7 @@ bool needsLayer(const DisplayObject& node) {
 // Bitmap fills are the costly drawings that stay the same from frame to frame.
 bool keepsPixels(const DisplayObject& node) {
     const Graphics* g = node.graphicsSurface();
-    if (!g || node.scrollBox() || node.scale9Box()) return false;
+    if (!g || node.scrollRectRef() || node.scale9GridRef()) return false;
     const auto* kids = node.childNodes();
     return (!kids || kids->empty()) && g->hasBitmapFill();
 }
@@ -41,12 +42,31 @@ bool opaque(cairo_surface_t* surface) {
     const auto* data = cairo_image_surface_get_data(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        for (int x = 0; x < w; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
+    uint32_t all = 0xFF000000;
+    for (int y = 0; y < h && all == 0xFF000000; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < w; ++x) all &= row[x];
     }
-    return true;
+    return all == 0xFF000000;
+}
+
+// Applies the transform to premultiplied pixels through per-channel
+// tables; withAlpha false leaves the alpha multiplier out (the caller
+// paints with it).
+void colorTransformPixels(cairo_surface_t* surface, const ColorTransform& c, bool withAlpha) {
+    ColorTransform t(c.redMultiplier, c.greenMultiplier, c.blueMultiplier, withAlpha ? c.alphaMultiplier : 1,
+                     c.redOffset, c.greenOffset, c.blueOffset, c.alphaOffset);
+    cairo_surface_flush(surface);
+    auto* data = cairo_image_surface_get_data(surface);
+    if (!data) return;
+    const region::ColorTables tables(t, false);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+        tables.apply(row, row, w);
+    }
+    cairo_surface_mark_dirty(surface);
 }
 
 double opacity(double alpha) { return alpha != alpha ? 1 : std::clamp(alpha, 0.0, 1.0); }
@@ -55,31 +75,7 @@ double pixelScaleOf(const cairo_matrix_t& m) {
     return std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
 }
 
-// Applies the transform to premultiplied pixels; withAlpha false leaves the
-// alpha multiplier out (the caller paints with it).
-void applyColorTransform(cairo_surface_t* surface, const ColorTransform& c, bool withAlpha) {
-    ColorTransform t(c.redMultiplier, c.greenMultiplier, c.blueMultiplier, withAlpha ? c.alphaMultiplier : 1,
-                     c.redOffset, c.greenOffset, c.blueOffset, c.alphaOffset);
-    cairo_surface_flush(surface);
-    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
-    if (!data) return;
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface) / 4;
-    const bool keepsEmpty = t.alphaOffset <= 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t& px = data[y * stride + x];
-            uint32_t a = px >> 24;
-            if (a == 0 && keepsEmpty) continue;
-            auto un = [a](uint32_t c8) { return a ? std::min<uint32_t>(255, (c8 * 255 + a / 2) / a) : 0; };
-            uint32_t argb = a << 24 | un((px >> 16) & 0xFF) << 16 | un((px >> 8) & 0xFF) << 8 | un(px & 0xFF);
-            uint32_t out = t.apply(argb);
-            uint32_t na = out >> 24;
-            auto pre = [na](uint32_t c8) { return (c8 * na + 127) / 255; };
-            px = na << 24 | pre((out >> 16) & 0xFF) << 16 | pre((out >> 8) & 0xFF) << 8 | pre(out & 0xFF);
-        }
-    cairo_surface_mark_dirty(surface);
-}
+bool axisAligned(const cairo_matrix_t& m) { return m.xy == 0 && m.yx == 0; }
 
 Box deviceClip(cairo_t* cr) {
     double x1, y1, x2, y2;
@@ -90,60 +86,145 @@ Box deviceClip(cairo_t* cr) {
     return Box{x1, y1, x2, y2, x2 <= x1 || y2 <= y1};
 }
 
+// The whole device pixels inside a box: those an opaque fill of it paints
+// fully, whatever its edges' anti-aliasing.
+Box wholePixelsOf(const Box& b) {
+    if (b.empty) return b;
+    constexpr double SLACK = 1e-7;
+    Box r{std::ceil(b.left - SLACK), std::ceil(b.top - SLACK), std::floor(b.right + SLACK),
+          std::floor(b.bottom + SLACK), false};
+    if (r.right <= r.left || r.bottom <= r.top) return Box{};
+    return r;
+}
+
+bool encloses(const Box& outer, const Box& inner) {
+    return !outer.empty && outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+double area(const Box& b) { return b.empty ? 0 : b.width() * b.height(); }
+
+// The largest device box that the node, drawn under `parent` at `alpha`,
+// paints wholly opaque: its own opaque content or that of a node at most
+// `depth` levels below it.
+Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha, int depth) {
+    if (!node.visible()) return Box{};
+    alpha *= opacity(node.alpha());
+    if (alpha < 1 || needsLayer(node)) return Box{};
+    cairo_matrix_t local = node.localMatrix(), m;
+    cairo_matrix_multiply(&m, &local, &parent);
+    if (!axisAligned(m) || m.xx <= 0 || m.yy <= 0) return Box{};
+    Box best = wholePixelsOf(node.opaqueBounds().transformed(m));
+    if (const auto* kids = node.childNodes(); kids && depth > 0)
+        for (const auto& child : *kids) {
+            Box c = coverOf(*child, m, alpha, depth - 1);
+            if (area(c) > area(best)) best = c;
+        }
+    if (const auto& scroll = node.scrollRectRef()) best = wholePixelsOf(best.intersected(scroll->transformed(m)));
+    return best;
+}
+
 }  // namespace
 
-struct Renderer::Layer {
+// A filtered or colour-transformed node's layer, keyed by its look in its
+// own coordinates and where the fraction of its origin fell.
+struct Renderer::FilterLayer {
     std::weak_ptr<const Reflected> owner;
-    cairo_surface_t* surface = nullptr;
+    std::weak_ptr<cairo_surface_t> pixels;  // in the render cache
     uint64_t stamp = 0;
-    double xx = 0, yx = 0, xy = 0, yy = 0, fracX = 0, fracY = 0, filterScale = 0;
+    double xx = 0, yx = 0, xy = 0, yy = 0, filterScale = 0;
+    double fracX = 0, fracY = 0;  // of the origin it was drawn at
+    double lastX = 0, lastY = 0;  // the origin in the last pass
     int offsetX = 0, offsetY = 0;  // the layer's corner from the node's whole-pixel origin
-    int width = 0, height = 0;
     uint64_t usedInPass = 0;
-    // A kept drawing: its device matrix, alpha and corner are exact; no
-    // surface yet means it has been seen once.
-    bool drawing = false;
-    double x0m = 0, y0m = 0, alpha = 0;
-    int cornerX = 0, cornerY = 0;
-    bool opaque = false;
 
-    ~Layer() {
-        if (surface) cairo_surface_destroy(surface);
-    }
-    bool sameDrawing(const DisplayObject& node, uint64_t s, const cairo_matrix_t& m, double a, int x, int y, int w,
-                     int h) const {
-        return drawing && !owner.expired() && owner.lock().get() == &node && stamp == s && xx == m.xx &&
-               yx == m.yx && xy == m.xy && yy == m.yy && x0m == m.x0 && y0m == m.y0 && alpha == a &&
-               cornerX == x && cornerY == y && width == w && height == h;
-    }
-    bool matches(const DisplayObject& node, uint64_t s, const cairo_matrix_t& m, double fx, double fy,
-                 double scale) const {
-        return surface && !drawing && !owner.expired() && owner.lock().get() == &node && stamp == s &&
-               xx == m.xx && yx == m.yx && xy == m.xy && yy == m.yy && fracX == fx && fracY == fy &&
+    bool sameLook(const DisplayObject& node, uint64_t s, const cairo_matrix_t& m, double scale) const {
+        return owner.lock().get() == &node && stamp == s && xx == m.xx && yx == m.yx && xy == m.xy && yy == m.yy &&
                filterScale == scale;
     }
 };
 
-Renderer::Renderer() = default;
-Renderer::~Renderer() = default;
+// A bitmap-filled node's device pixels, cut to the visible area; seen once
+// (no pixels yet) until a second pass finds it alike.
+struct Renderer::KeptDrawing {
+    std::weak_ptr<const Reflected> owner;
+    std::weak_ptr<cairo_surface_t> pixels;
+    bool drawn = false;
+    uint64_t stamp = 0;
+    cairo_matrix_t matrix{};
+    double alpha = 0;
+    Box clip;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool opaque = false;
+    uint64_t usedInPass = 0;
+
+    bool same(const DisplayObject& node, uint64_t s, const cairo_matrix_t& m, double a, const Box& c) const {
+        return owner.lock().get() == &node && stamp == s && matrix.xx == m.xx && matrix.yx == m.yx &&
+               matrix.xy == m.xy && matrix.yy == m.yy && matrix.x0 == m.x0 && matrix.y0 == m.y0 && alpha == a &&
+               clip == c;
+    }
+};
+
+Renderer::Renderer() : Renderer(RenderCache::instance()) {}
+Renderer::Renderer(RenderCache& cache) : cache_(cache) {}
+
+Renderer::~Renderer() {
+    for (const auto& [node, layer] : layers_) cache_.release(layer->pixels);
+    for (const auto& [node, kept] : kept_) cache_.release(kept->pixels);
+}
 
 // --- The walk ---------------------------------------------------------------
 
 void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
     ++pass_;
-    cairo_t* cr = cairo_create(target);
-    uint32_t color = stage.color();
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    coveredNodes_ = 0;
+    settling_ = false;
+    CairoPtr owned(cairo_create(target));
+    cairo_t* cr = owned.get();
     State state{stage.renderMatrix(), 1,
-                Box::of(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target))};
+                Box::of(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)), true};
     filterScale_ = std::sqrt(std::fabs(state.parent.xx * state.parent.yy - state.parent.xy * state.parent.yx));
-    for (const auto& child : stage.children()) renderChild(cr, *child, state);
-    cairo_destroy(cr);
+    const bool hidden = std::any_of(stage.children().begin(), stage.children().end(), [&](const auto& child) {
+        return encloses(coverOf(*child, state.parent, 1, COVER_DEPTH), state.clip);
+    });
+    if (!hidden) {
+        uint32_t color = stage.color();
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                             (color & 0xFF) / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    renderChildren(cr, stage, state);
+    owned.reset();
     cairo_surface_flush(target);
-    pruneLayers();
+    prune();
+}
+
+void Renderer::renderChildren(cairo_t* cr, const DisplayObject& node, const State& state) {
+    const auto* kids = node.childNodes();
+    if (!kids || kids->empty()) return;
+    // Each child's cover, topmost deepest in the stack: before a child is
+    // drawn its own goes, leaving those of the children above it.
+    const size_t base = covers_.size();
+    for (auto it = kids->rbegin(); it != kids->rend(); ++it) {
+        Box c = coverOf(**it, state.parent, state.alpha, COVER_DEPTH).intersected(state.clip);
+        if (!c.empty) covers_.push_back(Cover{c, it->get()});
+    }
+    for (const auto& child : *kids) {
+        if (covers_.size() > base && covers_.back().owner == child.get()) covers_.pop_back();
+        if (covered(state.clip)) {
+            ++coveredNodes_;
+            continue;
+        }
+        renderChild(cr, *child, state);
+    }
+    covers_.resize(base);
+}
+
+bool Renderer::covered(const Box& deviceBox) const {
+    if (deviceBox.empty) return true;
+    return std::any_of(covers_.begin(), covers_.end(), [&](const Cover& c) { return encloses(c.box, deviceBox); });
 }
 
 void Renderer::renderChild(cairo_t* cr, const DisplayObject& node, const State& state) {
@@ -156,35 +237,35 @@ void Renderer::renderChild(cairo_t* cr, const DisplayObject& node, const State& 
         renderLayer(cr, node, m, alpha, state.clip);
         return;
     }
-    if (caching_ && layerDepth_ == 0 && keepsPixels(node) && renderKept(cr, node, m, alpha, state.clip)) return;
-    renderBody(cr, node, m, alpha, state.clip);
+    if (caching_ && layerDepth_ == 0 && state.exactClip && keepsPixels(node) &&
+        renderKept(cr, node, m, alpha, state.clip))
+        return;
+    renderBody(cr, node, m, alpha, state.clip, state.exactClip);
 }
 
 void Renderer::renderBody(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha,
-                          const Box& clip) {
+                          const Box& clip, bool exactClip) {
     Box visible = clip;
-    const auto& scroll = node.scrollBox();
+    const auto& scroll = node.scrollRectRef();
     if (scroll) {
         visible = scroll->transformed(m).intersected(clip);
         if (visible.empty) return;
+        exactClip = exactClip && axisAligned(m);
         cairo_save(cr);
         cairo_set_matrix(cr, &m);
         cairo_rectangle(cr, scroll->left, scroll->top, scroll->width(), scroll->height());
         cairo_clip(cr);
     }
     drawOwn(cr, node, m, alpha, visible);
-    if (const auto* kids = node.childNodes()) {
-        State state{m, alpha, visible};
-        for (const auto& child : *kids) renderChild(cr, *child, state);
-    }
+    renderChildren(cr, node, State{m, alpha, visible, exactClip});
     if (scroll) cairo_restore(cr);
 }
 
 void Renderer::drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha,
                        const Box& clip) {
     const Graphics* graphics = node.graphicsSurface();
-    const auto& grid = node.scale9Box();
-    if (graphics && grid && !node.scrollBox() && (node.scaleX() != 1 || node.scaleY() != 1)) {
+    const auto& grid = node.scale9GridRef();
+    if (graphics && grid && !node.scrollRectRef() && (node.scaleX() != 1 || node.scaleY() != 1)) {
         // Nine-slice: the points are placed by the slice, so the matrix
         // keeps only the rotation and position.
         Box bounds = graphics->bounds(false);
@@ -197,7 +278,8 @@ void Renderer::drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matri
         Box placed{bounds.left * node.scaleX(), bounds.top * node.scaleY(), bounds.right * node.scaleX(),
                    bounds.bottom * node.scaleY(), false};
         placed = Box::of(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top);
-        if (!placed.inflated(1, 1).transformed(unscaled).intersects(clip)) return;
+        Box device = placed.inflated(1, 1).transformed(unscaled);
+        if (!device.intersects(clip) || covered(device.intersected(clip))) return;
         cairo_save(cr);
         cairo_set_matrix(cr, &unscaled);
         graphics->paint(cr, alpha, &slice);
@@ -205,7 +287,9 @@ void Renderer::drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matri
         return;
     }
     Box content = node.contentBounds(true);
-    if (content.empty || !content.transformed(m).inflated(1, 1).intersects(clip)) return;
+    if (content.empty) return;
+    Box device = content.transformed(m).inflated(1, 1);
+    if (!device.intersects(clip) || covered(device.intersected(clip))) return;
     cairo_save(cr);
     cairo_set_matrix(cr, &m);
     DrawContext ctx{cr, alpha, pixelScaleOf(m)};
@@ -234,42 +318,75 @@ void Renderer::renderLayer(cairo_t* cr, const DisplayObject& node, const cairo_m
     int y0 = static_cast<int>(std::floor(area.top)) - total.top;
     int x1 = static_cast<int>(std::ceil(area.right)) + total.right;
     int y1 = static_cast<int>(std::ceil(area.bottom)) + total.bottom;
-    if (x1 <= x0 || y1 <= y0 || !Box{double(x0), double(y0), double(x1), double(y1), false}.intersects(clip)) return;
+    const Box extent{double(x0), double(y0), double(x1), double(y1), x1 <= x0 || y1 <= y0};
+    if (extent.empty || !extent.intersects(clip) || covered(extent.intersected(clip))) return;
 
-    const double originX = std::floor(m.x0), originY = std::floor(m.y0);
-    const double fx = m.x0 - originX, fy = m.y0 - originY;
-    cairo_surface_t* surface = nullptr;
-    std::unique_ptr<Layer> scratch;
-    Layer* layer = nullptr;
-    if (caching_ && !huge) {
-        auto& slot = layers_[&node];
-        if (!slot) slot = std::make_unique<Layer>();
-        layer = slot.get();
-        uint64_t stamp = node.layerStamp();
-        if (!layer->matches(node, stamp, m, fx, fy, filterScale_)) {
-            if (layer->surface) cairo_surface_destroy(layer->surface);
-            *layer = Layer{};
-            layer->owner = node.weak_from_this();
-            layer->surface = drawLayer(node, m, x0, y0, x1 - x0, y1 - y0);
-            layer->stamp = stamp;
-            layer->xx = m.xx, layer->yx = m.yx, layer->xy = m.xy, layer->yy = m.yy;
-            layer->fracX = fx, layer->fracY = fy, layer->filterScale = filterScale_;
-            layer->offsetX = x0 - static_cast<int>(originX), layer->offsetY = y0 - static_cast<int>(originY);
-            layer->width = x1 - x0, layer->height = y1 - y0;
-        }
-        layer->usedInPass = pass_;
-        surface = layer->surface;
-        x0 = static_cast<int>(originX) + layer->offsetX, y0 = static_cast<int>(originY) + layer->offsetY;
-    } else {
-        scratch = std::make_unique<Layer>();
-        scratch->surface = drawLayer(node, m, x0, y0, x1 - x0, y1 - y0);
-        surface = scratch->surface;
-    }
+    SharedSurface surface;
+    if (caching_ && !huge) surface = cachedLayer(node, m, x0, y0, x1 - x0, y1 - y0);
+    else surface = sharedSurface(drawLayer(node, m, x0, y0, x1 - x0, y1 - y0));
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, surface, x0, y0);
+    cairo_set_source_surface(cr, surface.get(), x0, y0);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
+}
+
+// The kept layer, drawn anew when the look changed, the cache let it go or
+// the node rests at another fraction of a pixel; x0, y0 become where it goes.
+SharedSurface Renderer::cachedLayer(const DisplayObject& node, const cairo_matrix_t& m, int& x0, int& y0, int width,
+                                    int height) {
+    auto& slot = layers_[&node];
+    if (!slot) slot = std::make_unique<FilterLayer>();
+    FilterLayer& layer = *slot;
+    const double originX = std::floor(m.x0), originY = std::floor(m.y0);
+    const double fx = m.x0 - originX, fy = m.y0 - originY;
+    const uint64_t stamp = node.layerStamp();
+    const bool moving = layer.lastX != m.x0 || layer.lastY != m.y0;
+    layer.usedInPass = pass_;
+    layer.lastX = m.x0, layer.lastY = m.y0;
+    SharedSurface kept = layer.sameLook(node, stamp, m, filterScale_) ? cache_.use(layer.pixels) : nullptr;
+    if (kept && layer.fracX == fx && layer.fracY == fy) {
+        x0 = static_cast<int>(originX) + layer.offsetX, y0 = static_cast<int>(originY) + layer.offsetY;
+        return kept;
+    }
+    if (kept && moving) {
+        // Whole pixels nearest to the exact place, until the node rests.
+        x0 = static_cast<int>(std::lround(m.x0 - layer.fracX)) + layer.offsetX;
+        y0 = static_cast<int>(std::lround(m.y0 - layer.fracY)) + layer.offsetY;
+        settling_ = true;
+        return kept;
+    }
+    cache_.release(layer.pixels);
+    SharedSurface drawn = sharedSurface(drawLayer(node, m, x0, y0, width, height));
+    layer.owner = node.weak_from_this();
+    layer.pixels = cache_.keep(drawn);
+    layer.stamp = stamp;
+    layer.xx = m.xx, layer.yx = m.yx, layer.xy = m.xy, layer.yy = m.yy, layer.filterScale = filterScale_;
+    layer.fracX = fx, layer.fracY = fy;
+    layer.offsetX = x0 - static_cast<int>(originX), layer.offsetY = y0 - static_cast<int>(originY);
+    return drawn;
+}
+
+SurfacePtr Renderer::drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
+                               int height) {
+    ++layerRenders_;
+    SurfacePtr surface = imageSurface(width, height);
+    {
+        CairoPtr cr(cairo_create(surface.get()));
+        cairo_matrix_t shifted = m;
+        shifted.x0 -= x0, shifted.y0 -= y0;
+        // What covers the node outside its layer does not cover it inside.
+        std::vector<Cover> outside;
+        outside.swap(covers_);
+        ++layerDepth_;
+        renderBody(cr.get(), node, shifted, 1, Box::of(0, 0, width, height), true);
+        --layerDepth_;
+        covers_.swap(outside);
+    }
+    cairo_surface_flush(surface.get());
+    for (const auto& f : node.filtersRef()) scaledFilter(*f, filterScale_)->apply(surface.get());
+    if (tints(node.colorTransformRef())) colorTransformPixels(surface.get(), node.colorTransformRef(), false);
+    return surface;
 }
 
 // --- Kept drawings ----------------------------------------------------------
@@ -283,74 +400,69 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
     const int x0 = static_cast<int>(std::floor(area.left)), y0 = static_cast<int>(std::floor(area.top));
     const int w = static_cast<int>(std::ceil(area.right)) - x0, h = static_cast<int>(std::ceil(area.bottom)) - y0;
     if (w <= 0 || h <= 0) return false;
-    auto& slot = layers_[&node];
-    if (!slot) slot = std::make_unique<Layer>();
-    Layer& kept = *slot;
+    if (covered(area)) return true;
+    auto& slot = kept_[&node];
+    if (!slot) slot = std::make_unique<KeptDrawing>();
+    KeptDrawing& kept = *slot;
     kept.usedInPass = pass_;
     const uint64_t stamp = node.layerStamp();
-    if (!kept.sameDrawing(node, stamp, m, alpha, x0, y0, w, h)) {
+    if (!kept.same(node, stamp, m, alpha, clip)) {
         // First sight or a change: drawn as usual, kept if the next pass sees it alike.
-        if (kept.surface) cairo_surface_destroy(kept.surface);
-        kept = Layer{};
-        kept.usedInPass = pass_;
-        kept.drawing = true;
-        kept.owner = node.weak_from_this();
-        kept.stamp = stamp;
-        kept.xx = m.xx, kept.yx = m.yx, kept.xy = m.xy, kept.yy = m.yy, kept.x0m = m.x0, kept.y0m = m.y0;
-        kept.alpha = alpha;
-        kept.cornerX = x0, kept.cornerY = y0, kept.width = w, kept.height = h;
+        cache_.release(kept.pixels);
+        kept = KeptDrawing{node.weak_from_this(), {}, false, stamp, m, alpha, clip, x0, y0, w, h, false, pass_};
         return false;
     }
-    if (!kept.surface) {
-        const auto held = std::count_if(layers_.begin(), layers_.end(), [](const auto& entry) {
-            return entry.second->drawing && entry.second->surface;
-        });
-        if (held >= MAX_KEPT_DRAWINGS) return false;
-        kept.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* own = cairo_create(kept.surface);
-        cairo_matrix_t shifted = m;
-        shifted.x0 -= x0, shifted.y0 -= y0;
-        drawOwn(own, node, shifted, alpha, Box::of(0, 0, w, h));
-        cairo_destroy(own);
-        cairo_surface_flush(kept.surface);
-        kept.opaque = opaque(kept.surface);
+    SharedSurface pixels = cache_.use(kept.pixels);
+    if (!pixels) {
+        if (kept.drawn) return false;  // the cache let it go: drawn plainly from now on until it changes
+        // The clip goes into the kept pixels, so that its anti-aliased edge
+        // meets the drawing's own edge once, as in a plain drawing.
+        SurfacePtr own = imageSurface(w, h);
+        {
+            CairoPtr ocr(cairo_create(own.get()));
+            cairo_rectangle(ocr.get(), clip.left - x0, clip.top - y0, clip.width(), clip.height());
+            cairo_clip(ocr.get());
+            cairo_matrix_t shifted = m;
+            shifted.x0 -= x0, shifted.y0 -= y0;
+            std::vector<Cover> outside;
+            outside.swap(covers_);
+            drawOwn(ocr.get(), node, shifted, alpha, Box::of(0, 0, w, h));
+            covers_.swap(outside);
+        }
+        cairo_surface_flush(own.get());
+        kept.drawn = true;
+        kept.opaque = opaque(own.get());
+        pixels = sharedSurface(std::move(own));
+        kept.pixels = cache_.keep(pixels);
     }
     cairo_save(cr);
+    // The clip is in the pixels already (see above).
+    cairo_reset_clip(cr);
     cairo_identity_matrix(cr);
     // Opaque pixels over anything are themselves: a plain copy.
     if (kept.opaque) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, kept.surface, x0, y0);
+    cairo_set_source_surface(cr, pixels.get(), x0, y0);
     cairo_rectangle(cr, x0, y0, w, h);
     cairo_fill(cr);
     cairo_restore(cr);
     return true;
 }
 
-cairo_surface_t* Renderer::drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
-                                     int height) {
-    ++layerRenders_;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_matrix_t shifted = m;
-    shifted.x0 -= x0, shifted.y0 -= y0;
-    ++layerDepth_;
-    renderBody(cr, node, shifted, 1, Box::of(0, 0, width, height));
-    --layerDepth_;
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    for (const auto& f : node.filtersRef()) scaledFilter(*f, filterScale_)->apply(surface);
-    if (tints(node.colorTransformRef())) applyColorTransform(surface, node.colorTransformRef(), false);
-    return surface;
-}
-
 size_t Renderer::cachedLayers() const {
-    return static_cast<size_t>(
-        std::count_if(layers_.begin(), layers_.end(), [](const auto& entry) { return entry.second->surface; }));
+    auto held = [this](const auto& entry) { return !entry.second->pixels.expired(); };
+    return static_cast<size_t>(std::count_if(layers_.begin(), layers_.end(), held) +
+                               std::count_if(kept_.begin(), kept_.end(), held));
 }
 
-void Renderer::pruneLayers() {
-    // Layers of nodes not drawn in this pass (hidden, removed, dead) go.
-    std::erase_if(layers_, [this](const auto& entry) { return entry.second->usedInPass != pass_; });
+void Renderer::prune() {
+    // Records of nodes not drawn in this pass (hidden, covered, removed, dead) go.
+    auto stale = [this](const auto& entry) {
+        if (entry.second->usedInPass == pass_) return false;
+        cache_.release(entry.second->pixels);
+        return true;
+    };
+    std::erase_if(layers_, stale);
+    std::erase_if(kept_, stale);
 }
 
 // --- Drawing into a pixel image -------------------------------------------
@@ -366,18 +478,18 @@ void Renderer::paintNode(cairo_t* cr, const DisplayObject& node, const ColorTran
     if (!clip.empty) {
         if (colorTransform && tints(*colorTransform)) {
             cairo_push_group(cr);
-            renderer.renderBody(cr, node, m, 1, clip);
-            cairo_pattern_t* group = cairo_pop_group(cr);
+            renderer.renderBody(cr, node, m, 1, clip, false);
+            PatternPtr group(cairo_pop_group(cr));
             cairo_surface_t* pixels = nullptr;
-            if (cairo_pattern_get_surface(group, &pixels) == CAIRO_STATUS_SUCCESS &&
+            if (cairo_pattern_get_surface(group.get(), &pixels) == CAIRO_STATUS_SUCCESS &&
                 cairo_surface_get_type(pixels) == CAIRO_SURFACE_TYPE_IMAGE)
-                applyColorTransform(pixels, *colorTransform, true);
+                colorTransformPixels(pixels, *colorTransform, true);
             // The transform is back to the one of the push, which the group's pattern lines up with.
-            cairo_set_source(cr, group);
+            cairo_set_source(cr, group.get());
             cairo_paint(cr);
-            cairo_pattern_destroy(group);
         } else {
-            renderer.renderBody(cr, node, m, colorTransform ? opacity(colorTransform->alphaMultiplier) : 1, clip);
+            renderer.renderBody(cr, node, m, colorTransform ? opacity(colorTransform->alphaMultiplier) : 1, clip,
+                                false);
         }
     }
     cairo_restore(cr);

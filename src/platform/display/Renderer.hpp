@@ -8,29 +8,38 @@
 // show through each other). A node with filters or a colour transform is
 // drawn into a layer of its own first, then filtered, transformed and
 // painted; the layer is kept until the node's look in its own coordinates
-// changes, so moving or fading a filtered node costs one plain copy.
-// A childless node whose drawing fills with a bitmap is kept, once it has
-// been drawn twice alike, as its device pixels cut to the visible area, and
-// is copied until its look, transform, alpha or the visible area change.
-// What lies outside the visible area is skipped.
+// changes, so moving or fading a filtered node costs one plain copy (moved
+// by a fraction of a pixel, it is placed at whole pixels while it moves and
+// drawn at its exact place once it rests). A childless node whose drawing
+// fills with a bitmap is kept, once it has been drawn twice alike, as its
+// device pixels cut to the visible area, and is copied until its look,
+// transform, alpha or the visible area change. All kept pixels share the
+// render cache's budget.
+//
+// What lies outside the visible area is skipped, and so is what an opaque,
+// axis-aligned node above covers wholly (the stage colour included).
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/display/Box.hpp"
+#include "platform/display/CairoHandles.hpp"
 
 namespace platform {
 
 class ColorTransform;
 class DisplayObject;
+class RenderCache;
 class Stage;
 
 class Renderer {
 public:
     Renderer();
+    explicit Renderer(RenderCache& cache);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -51,32 +60,53 @@ public:
     size_t cachedLayers() const;
     // Layers drawn anew since the renderer was made.
     uint64_t layerRenders() const { return layerRenders_; }
+    // Nodes left out of the last pass because an opaque node covered them.
+    uint64_t coveredNodes() const { return coveredNodes_; }
+    // Whether the last pass placed a moving layer at whole pixels, so the
+    // next one should draw it at its exact place.
+    bool settling() const { return settling_; }
 
 private:
     struct State {
         cairo_matrix_t parent;
         double alpha;
-        Box clip;  // device pixels
+        Box clip;         // device pixels
+        bool exactClip;   // the clip is exactly the box (no rotated clip on the way)
     };
-    struct Layer;
+    struct FilterLayer;
+    struct KeptDrawing;
+    // An opaque box above the node being drawn, device pixels, and the
+    // child of the container being drawn that paints it.
+    struct Cover {
+        Box box;
+        const DisplayObject* owner;
+    };
 
+    void renderChildren(cairo_t* cr, const DisplayObject& node, const State& state);
     void renderChild(cairo_t* cr, const DisplayObject& node, const State& state);
-    void renderBody(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip);
+    void renderBody(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip,
+                    bool exactClip);
     void drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip);
     void renderLayer(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha,
                      const Box& clip);
-    bool renderKept(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha,
-                    const Box& clip);
-    cairo_surface_t* drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
-                               int height);
-    void pruneLayers();
+    SharedSurface cachedLayer(const DisplayObject& node, const cairo_matrix_t& m, int& x0, int& y0, int width,
+                              int height);
+    bool renderKept(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip);
+    SurfacePtr drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width, int height);
+    bool covered(const Box& deviceBox) const;
+    void prune();
 
+    RenderCache& cache_;
     bool caching_ = true;
     double filterScale_ = 1;
     uint64_t pass_ = 0;
     uint64_t layerRenders_ = 0;
+    uint64_t coveredNodes_ = 0;
+    bool settling_ = false;
     int layerDepth_ = 0;  // inside drawLayer: device pixels are the layer's
-    std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
+    std::vector<Cover> covers_;
+    std::unordered_map<const DisplayObject*, std::unique_ptr<FilterLayer>> layers_;
+    std::unordered_map<const DisplayObject*, std::unique_ptr<KeptDrawing>> kept_;
 };
 
 }  // namespace platform

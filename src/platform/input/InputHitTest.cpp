@@ -14,7 +14,7 @@ bool toLocal(const DisplayObject& node, double px, double py, double& lx, double
     if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return false;
     lx = px, ly = py;
     cairo_matrix_transform_point(&m, &lx, &ly);
-    const auto& clip = node.scrollBox();
+    const auto& clip = node.scrollRectRef();
     return !clip || clip->contains(lx, ly);
 }
 

@@ -29,7 +29,7 @@ void MainLoop::turn() {
     double now = backend_->now();
     TimerQueue::instance().runDue(now);
     if (now >= nextFrameAt_) {
-        runFrame();
+        frame(false);
         scheduleNextFrame(now);
     }
 }
@@ -82,9 +82,18 @@ void MainLoop::scheduleNextFrame(double now) {
 
 // --- The frame ----------------------------------------------------------------
 
-void MainLoop::runFrame() {
+void MainLoop::runFrame() { frame(true); }
+
+void MainLoop::frame(bool force) {
+    ++frames_;
     DisplayObject::broadcastEvent(Event::ENTER_FRAME);
-    if (stage_->takeRenderRequest()) DisplayObject::broadcastEvent(Event::RENDER);
+    const bool requested = stage_->takeRenderRequest();
+    if (requested) DisplayObject::broadcastEvent(Event::RENDER);
+    const uint64_t stamp = stage_->renderStamp();
+    const bool sized = frame_ && cairo_image_surface_get_width(frame_) == stage_->windowWidth() &&
+                       cairo_image_surface_get_height(frame_) == stage_->windowHeight();
+    if (!force && !requested && sized && stamp == compositedStamp_) return;
+    compositedStamp_ = stamp;
     composite();
 }
 
@@ -95,7 +104,7 @@ void MainLoop::composite() {
         frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     }
     renderer_.renderStage(*stage_, frame_);
-    ++frames_;
+    ++composites_;
     backend_->present(frame_);
 }
 

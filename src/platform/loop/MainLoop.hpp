@@ -8,7 +8,9 @@
 //   1. "enterFrame" to every display object listening (on the stage or not),
 //   2. "render" to every display object listening, if the stage was
 //      invalidated before or during step 1,
-//   3. the composite of the stage, handed to the backend.
+//   3. the composite of the stage, handed to the backend, when the stage's
+//      change stamp, the window size or a render request changed since the
+//      last one (an idle stage costs one walk of its stamps).
 // Then it waits until the next timer or frame is due.
 
 #include <cairo.h>
@@ -43,10 +45,11 @@ public:
     void quit() { quitting_ = true; }
     // Runs turns, waiting on the backend, until its clock reaches now + ms.
     void advance(double ms);
-    // Runs turns until `frames` more frames have been composited.
+    // Runs turns until `frames` more frames have run.
     void step(int frames = 1);
 
-    // A frame now, whatever the time: enterFrame, render, composite.
+    // A frame now, whatever the time: enterFrame, render, composite (even
+    // when nothing changed).
     void runFrame();
 
     // Runs `poll` once per turn until removed; returns its id.
@@ -55,12 +58,15 @@ public:
 
     // The surface of the last composite (window pixels), null before.
     cairo_surface_t* frameSurface() const { return frame_; }
+    // Frames run, and how many of them were composited.
     uint64_t frameCount() const { return frames_; }
+    uint64_t compositeCount() const { return composites_; }
     const Renderer& renderer() const { return renderer_; }
 
 private:
     void turn();
     void runPollers();
+    void frame(bool force);
     void composite();
     void scheduleNextFrame(double now);
 
@@ -70,6 +76,8 @@ private:
     Renderer renderer_;
     cairo_surface_t* frame_ = nullptr;
     uint64_t frames_ = 0;
+    uint64_t composites_ = 0;
+    uint64_t compositedStamp_ = 0;  // the stage's change stamp at the last composite
     double frameEpoch_ = 0;   // the time of frame 0 of the current rate
     uint64_t frameIndex_ = 0;  // frames since the epoch
     double frameRate_ = 0;

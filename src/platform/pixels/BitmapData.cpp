@@ -89,6 +89,23 @@ int BitmapData::height() const {
     return height_;
 }
 
+bool BitmapData::opaquePixels() const {
+    if (!surface_) return false;
+    if (!transparent_) return true;
+    if (opaqueVersion_ == version_) return opaque_;
+    cairo_surface_flush(surface_);
+    const auto* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    uint32_t all = 0xFF000000;
+    for (int y = 0; y < height_ && all == 0xFF000000; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < width_; ++x) all &= row[x] | 0x00FFFFFF;
+    }
+    opaqueVersion_ = version_;
+    opaque_ = all == 0xFF000000;
+    return opaque_;
+}
+
 bool BitmapData::transparent() const {
     checkAlive();
     return transparent_;

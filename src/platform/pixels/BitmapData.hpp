@@ -61,6 +61,9 @@ public:
     cairo_surface_t* surface() const { return surface_; }
     uint64_t version() const { return version_; }
     bool disposed() const { return surface_ == nullptr; }
+    // Whether every pixel is opaque (always so without transparency);
+    // worked out once per version.
+    bool opaquePixels() const;
 
     // Pixels outside the image read 0 and ignore writes.
     uint32_t getPixel(int x, int y) const;  // 0xRRGGBB
@@ -158,6 +161,8 @@ private:
     bool transparent_ = true;
     uint64_t version_ = 0;
     int lockDepth_ = 0;
+    mutable uint64_t opaqueVersion_ = ~uint64_t(0);
+    mutable bool opaque_ = false;
 };
 
 }  // namespace platform
