@@ -10,7 +10,6 @@
 #include "platform/backends/Backend.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
-#include "platform/loop/Timer.hpp"
 #include "vornui/VornTheme.hpp"
 #include "vornui/VornUI.hpp"
 
@@ -21,7 +20,6 @@ protected:
     void TearDown() override {
         vornui::VornUI::reset();
         loop_.reset();
-        platform::TimerQueue::instance().clear();
     }
 
     // A new stage of that size; the root is initialised on it with a theme
@@ -30,7 +28,6 @@ protected:
               platform::HeadlessBackend::Options options = {}) {
         vornui::VornUI::reset();
         loop_.reset();
-        platform::TimerQueue::instance().clear();
         auto backend = std::make_unique<platform::HeadlessBackend>(options);
         backend_ = backend.get();
         loop_ = std::make_unique<platform::MainLoop>(std::move(backend), width, height);
