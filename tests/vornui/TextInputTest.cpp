@@ -1,0 +1,186 @@
+// The text input and text area under the user's hands (scripted input on
+// the headless backend): the "change" events and what they carry, the
+// character limit for typing, pasting and composing, the insertion
+// notification, and the text area's field filling its box.
+
+#include <string>
+#include <vector>
+
+#include "ControlStage.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/core/Utf16.hpp"
+#include "platform/text/TextEvent.hpp"
+#include "vornui/components/Container.hpp"
+#include "vornui/components/TextArea.hpp"
+#include "vornui/components/TextInput.hpp"
+
+namespace {
+
+using platform::make;
+using platform::Value;
+using vornui::components::Container;
+using vornui::components::TextArea;
+using vornui::components::TextInput;
+
+class TextInputTest : public vornui_testing::ControlStage {
+protected:
+    void SetUp() override {
+        open(1136, 640);
+        holder = make<Container>();
+        holder->setSize(1136, 640);
+        stage().addChild(holder);
+        input = make<TextInput>("");
+        input->setWidth(400);
+        input->setX(100);
+        input->setY(100);
+        holder->addChild(input);
+        pass();
+    }
+
+    // Clicks into the input's field, which gives it the focus.
+    void focusInput() {
+        click(150, 100 + input->textField->y() + input->textField->height() / 2);
+        ASSERT_TRUE(input->textField->hasFocus());
+    }
+
+    std::shared_ptr<Container> holder;
+    std::shared_ptr<TextInput> input;
+};
+
+TEST_F(TextInputTest, EachTypedCharacterSendsABubblingChangeWithTheWholeText) {
+    input->addEventListener("change", recorder("input "));
+    holder->addEventListener("change", recorder("holder "));
+    focusInput();
+    typeEach({"原", "始"});
+    EXPECT_EQ(log, (std::vector<std::string>{"input change:原 bubbling", "holder change:原 bubbling",
+                                             "input change:原始 bubbling", "holder change:原始 bubbling"}))
+        << "the field's own notification stops at the field";
+    pass();
+    EXPECT_EQ(input->text(), "原始") << "a redraw keeps what was typed";
+}
+
+TEST_F(TextInputTest, WithoutAListenerOfItsOwnTheInputSendsNothingUp) {
+    holder->addEventListener("change", recorder());
+    focusInput();
+    type("火");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(input->text(), "火");
+}
+
+TEST_F(TextInputTest, CodeSetsTextWithAPayloadlessChangeAndACleaningHandlerEndsWhenNothingChanges) {
+    // As the name entry cleans each change: the cleaned text is written back.
+    int calls = 0;
+    input->addEventListener("change", platform::Callback::lambda([&](const std::shared_ptr<platform::Event>&) {
+                                ++calls;
+                                std::string t = input->text();
+                                const auto at = t.find("坏");
+                                if (at != std::string::npos) input->setText(Value(t.erase(at, 3)));
+                            }));
+    input->addEventListener("change", recorder());
+    focusInput();
+    type("坏");
+    EXPECT_EQ(log, (std::vector<std::string>{"change:-", "change:坏 bubbling"}))
+        << "the write-back announces itself (inside the first handler) without payload or bubbling";
+    EXPECT_EQ(calls, 2);
+    type("人");
+    EXPECT_EQ(calls, 3) << "a clean text is not written back, so no further change";
+    pass();
+    EXPECT_EQ(input->text(), "人");
+}
+
+TEST_F(TextInputTest, TheCharacterLimitHoldsForTypingPastingAndComposing) {
+    input->setMaxChars(10);
+    focusInput();
+    // Ten characters typed one by one, then an eleventh.
+    typeEach({"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "多"});
+    EXPECT_EQ(input->text(), "一二三四五六七八九十");
+    // The paste is cut at the limit, counted in 16-bit units.
+    inject([](platform::Input& in) {
+        in.keyDown(platform::Keyboard::A, {.control = true});
+        in.keyUp(platform::Keyboard::A, {.control = true});
+        in.keyDown(platform::Keyboard::BACKSPACE);
+        in.keyUp(platform::Keyboard::BACKSPACE);
+    });
+    EXPECT_EQ(input->text(), "");
+    input->addEventListener("change", recorder());
+    input->textField->setSelection(0, 0);
+    input->textField->replaceText(0, 0, "原始人");
+    input->textField->setSelection(3, 3);
+    inject([](platform::Input& in) {
+        in.clipboard().setText("abcdefghijklmnop");
+        in.keyDown(platform::Keyboard::V, {.control = true});
+        in.keyUp(platform::Keyboard::V, {.control = true});
+    });
+    EXPECT_EQ(input->text(), "原始人abcdefg");
+    EXPECT_EQ(platform::utf16Length(input->text()), 10u);
+    EXPECT_EQ(log, (std::vector<std::string>{"change:原始人abcdefg bubbling"}));
+}
+
+TEST_F(TextInputTest, ACompositionShowsInPlaceAndOnlyItsCommitChangesTheText) {
+    input->addEventListener("change", recorder());
+    focusInput();
+    inject([](platform::Input& in) { in.compositionText("yuan", 4); });
+    EXPECT_EQ(input->textField->compositionText(), "yuan");
+    EXPECT_EQ(input->text(), "");
+    EXPECT_TRUE(log.empty());
+    type("原");
+    EXPECT_EQ(input->textField->compositionText(), "");
+    EXPECT_EQ(log, (std::vector<std::string>{"change:原 bubbling"}));
+}
+
+TEST_F(TextInputTest, TheInsertionIsPassedOnOnceFromTheInputAndCancellingItKeepsTheTextOut) {
+    holder->addEventListener(platform::TextEvent::TEXT_INPUT,
+                             platform::Callback::lambda([&](const std::shared_ptr<platform::Event>& e) {
+                                 auto text = std::static_pointer_cast<platform::TextEvent>(e)->text();
+                                 log.push_back(text + (e->target() == input ? " from the input" : " from elsewhere"));
+                                 if (text == "x") e->preventDefault();
+                             }));
+    focusInput();
+    type("y");
+    type("x");
+    EXPECT_EQ(log, (std::vector<std::string>{"y from the input", "x from the input"}));
+    EXPECT_EQ(input->text(), "y");
+}
+
+TEST_F(TextInputTest, ARestrictPatternRefusesOtherCharactersSilently) {
+    input->setRestrict(Value("0-9"));
+    input->addEventListener("change", recorder());
+    focusInput();
+    type("a");
+    type("7");
+    EXPECT_EQ(input->text(), "7");
+    EXPECT_EQ(log, (std::vector<std::string>{"change:7 bubbling"}));
+}
+
+TEST_F(TextInputTest, ATextAreasFieldFillsItsBoxWhateverItsTextAndWrapsAtItsWidth) {
+    auto area = make<TextArea>();
+    area->setSize(600, 140);
+    holder->addChild(area);
+    const std::string texts[] = {"", "短", std::string(60, 'w') + " 冬天来了，部落里的每个人都要找到足够的食物和柴火才能活下去。"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        area->setText(Value(text));
+        pass();
+        EXPECT_DOUBLE_EQ(area->textField->width(), 600);
+        EXPECT_DOUBLE_EQ(area->textField->height(), 140);
+        EXPECT_EQ(area->textField->x(), 0);
+        EXPECT_EQ(area->textField->y(), 0);
+        EXPECT_LE(area->textField->textWidth(), 600 - 4);
+    }
+    EXPECT_GT(area->textField->numLines(), 1);
+}
+
+TEST_F(TextInputTest, ANonInteractiveTextAreaStillShowsWhatTheProgramSets) {
+    auto area = make<TextArea>();
+    area->setSize(600, 140);
+    area->setMouseEnabled(false);
+    area->setMouseChildren(false);
+    holder->addChild(area);
+    for (const char* text : {"森林：可以打猎。", "河边：可以捡柴火。"}) {
+        area->setText(Value(text));
+        pass();
+        EXPECT_EQ(area->textField->text(), text);
+    }
+}
+
+}  // namespace
