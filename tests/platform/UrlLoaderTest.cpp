@@ -5,7 +5,11 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +129,25 @@ protected:
                 if (offset == 0) sink.write("abc", 3);
                 else sink.done();
                 return true;
+            });
+        });
+        s.Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
+        });
+        s.Get("/streamed", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t n = std::stoul(req.get_param_value("n"));
+            res.set_chunked_content_provider("text/plain", [n](size_t offset, httplib::DataSink& sink) {
+                if (offset < n) return sink.write(std::string(std::min<size_t>(n - offset, 4096), 'x').data(),
+                                                  std::min<size_t>(n - offset, 4096));
+                sink.done();
+                return true;
+            });
+        });
+        // Streams until the client goes away.
+        s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'x');
+                return sink.write(chunk.data(), chunk.size());
             });
         });
         s.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
@@ -346,6 +369,62 @@ TEST_F(UrlLoaderTest, TheMainLoopDeliversAnswersBetweenFrames) {
         HttpClient::instance().wait(5);
     }
     EXPECT_EQ(log.lines.back(), "complete");
+}
+
+// --- Answer size -----------------------------------------------------------------
+
+TEST_F(UrlLoaderTest, AnAnswerAboveTheLimitIsOneIoErrorAndKeepsNoBytes) {
+    struct Case {
+        const char* path;
+        uint64_t limit;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"/sized?n=1024", 1024, true},        {"/sized?n=1025", 1024, false},
+        {"/streamed?n=1024", 1024, true},     {"/streamed?n=1025", 1024, false},
+        {"/sized?n=1048576", 0, true},        {"/sized?n=1048577", URLLoader::DEFAULT_MAX_ANSWER_BYTES, false},
+        {"/streamed?n=1048577", URLLoader::DEFAULT_MAX_ANSWER_BYTES, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (" limit " + std::to_string(c.limit)));
+        auto loader = make<URLLoader>();
+        if (c.limit != URLLoader::DEFAULT_MAX_ANSWER_BYTES) loader->setMaxAnswerBytes(c.limit);
+        EventLog log(loader);
+        loader->load(URLRequest(server.url(c.path)));
+        ASSERT_TRUE(pumpUntil([&] { return log.ended(); }));
+        if (c.taken) {
+            EXPECT_EQ(log.lines.back(), "complete");
+            EXPECT_EQ(log.count("ioError"), 0);
+        } else {
+            EXPECT_EQ(log.lines.back(), "ioError " + std::to_string(HttpClient::ANSWER_TOO_LARGE));
+            EXPECT_EQ(log.count("ioError"), 1);
+            EXPECT_EQ(log.count("complete"), 0);
+            EXPECT_TRUE(loader->bytes().empty());
+        }
+    }
+}
+
+// The resident memory of the process now, in bytes.
+size_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(UrlLoaderTest, AnEndlessAnswerEndsInOneIoErrorWithoutGrowingMemory) {
+    auto loader = make<URLLoader>();
+    EventLog log(loader);
+    const size_t before = residentBytes();
+    size_t peak = before;
+    loader->load(URLRequest(server.url("/endless")));
+    ASSERT_TRUE(pumpUntil([&] {
+        peak = std::max(peak, residentBytes());
+        return log.ended();
+    }));
+    EXPECT_EQ(log.count("ioError"), 1);
+    EXPECT_EQ(log.lines.back(), "ioError " + std::to_string(HttpClient::ANSWER_TOO_LARGE));
+    EXPECT_LT(peak - before, size_t(10) << 20) << "bytes more while the answer streamed";
 }
 
 }  // namespace

@@ -75,8 +75,15 @@ void LeaderboardClient::close() {
 
 // --- The fetch ------------------------------------------------------------------
 
+void LeaderboardClient::limitAnswers(const std::string& url) {
+    auto loader = _requests->getLoader(url);
+    if (!loader) loader = _requests->createLoader(url);
+    loader->setMaxAnswerBytes(MAX_ANSWER_BYTES);
+}
+
 void LeaderboardClient::loadData(int32_t startIndex, int32_t len) {
     _fetching = true;
+    limitAnswers(GameManager::LOAD_PLAYER_URL);
     _requests->sendRequest(platform::makeObject({{"startIndex", startIndex}, {"len", len}}), GameManager::LOAD_PLAYER_URL,
                            "GET", FETCH_TIME_OUT, RequestManager::FORM_CONTENT,
                            Callback::bind(shared_from_this(), &LeaderboardClient::onDataLoaded));
@@ -126,6 +133,7 @@ void LeaderboardClient::submitScore() {
         {"userGuid", GameManager::userGUID()},
     });
     _submitting = true;
+    limitAnswers(GameManager::SUBMIT_URL);
     _requests->post(GameManager::SUBMIT_URL, fields, Callback::bind(shared_from_this(), &LeaderboardClient::onSubmitComplete));
     _game.story().append(SAVING);
 }

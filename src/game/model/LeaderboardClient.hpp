@@ -33,6 +33,8 @@ public:
     static constexpr std::string_view SAVING = "\n----------------\n正在保存分数...";
     static constexpr std::string_view SAVE_FAILED_NETWORK = "\n保存失败（网络问题）";
     static constexpr std::string_view SAVE_FAILED_SERVER = "\n保存失败（服务器问题）";
+    // The service's answers are small; a larger one is refused.
+    static constexpr uint64_t MAX_ANSWER_BYTES = 64 * 1024;
 
     LeaderboardClient(SurvivalGame& game, GameObserver& screen,
                       std::shared_ptr<ketrane::manager::RequestManager> requests);
@@ -63,6 +65,9 @@ public:
     static int32_t liveDaysOf(const TribeMember& hero);
 
 private:
+    // The loader of the URL, made if need be, taking answers of at most
+    // MAX_ANSWER_BYTES.
+    void limitAnswers(const std::string& url);
     void startGame(OnlineData onlineData);
     // The statistics lines of a successful answer; false when its data does
     // not hold the four counts.

@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 constexpr long MAX_REDIRECTS = 5;
+static_assert(HttpClient::ANSWER_TOO_LARGE == CURLE_FILESIZE_EXCEEDED);
 constexpr int LONGEST_IDLE_WAIT_MS = 50;
 
 CURLM* multiOf(void* m) { return static_cast<CURLM*>(m); }
@@ -42,6 +43,8 @@ struct HttpClient::Transfer {
     HttpHandlers handlers;
     HttpAnswer answer;
     uint64_t reported = 0;
+    uint64_t maxBodyBytes = 0;
+    bool tooLarge = false;
     std::optional<CURLcode> setupFailure;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -51,9 +54,16 @@ struct HttpClient::Transfer {
         curl_slist_free_all(headerList);
     }
 
+    // Returning less than was given makes libcurl stop the transfer.
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        static_cast<Transfer*>(self)->answer.body.append(data, size * count);
-        return size * count;
+        auto& t = *static_cast<Transfer*>(self);
+        const size_t n = size * count;
+        if (t.maxBodyBytes > 0 && t.answer.body.size() + n > t.maxBodyBytes) {
+            t.tooLarge = true;
+            return 0;
+        }
+        t.answer.body.append(data, n);
+        return n;
     }
 
     // Header lines of every answer pass here; a status line starts a new
@@ -119,6 +129,10 @@ void HttpClient::setUp(Transfer& t, const HttpTransfer& request) {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(0L, request.connectTimeoutMs));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(0L, request.timeoutMs));
+    t.maxBodyBytes = request.maxBodyBytes;
+    // An announced length above the limit ends the transfer before the body.
+    if (request.maxBodyBytes > 0)
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -194,8 +208,13 @@ void HttpClient::finish(Id id, int code) {
     HttpAnswer answer = std::move(t->answer);
     answer.status = static_cast<int32_t>(status);
     answer.errorCode = code;
-    if (code != CURLE_OK)
+    if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        answer.body.clear();  // a cut answer is no answer
+        answer.errorCode = ANSWER_TOO_LARGE;
+        answer.errorText = "the answer is larger than " + std::to_string(t->maxBodyBytes) + " bytes";
+    } else if (code != CURLE_OK) {
         answer.errorText = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
+    }
     auto finished = std::move(t->handlers.finished);
     t.reset();
     if (finished) guarded("HTTP completion handler", [&] { finished(std::move(answer)); });

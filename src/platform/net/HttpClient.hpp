@@ -34,6 +34,9 @@ struct HttpTransfer {
     std::vector<URLRequestHeader> headers;
     long connectTimeoutMs = 10000;
     long timeoutMs = 0;  // the whole transfer; 0: no limit
+    // The most body bytes taken; a longer answer (announced or as it
+    // streams in) is cancelled and ends with ANSWER_TOO_LARGE. 0: no limit.
+    uint64_t maxBodyBytes = 0;
 };
 
 // How it ended.
@@ -56,6 +59,9 @@ struct HttpHandlers {
 class HttpClient {
 public:
     using Id = uint64_t;
+    // The error code of an answer cut at maxBodyBytes (libcurl's own code
+    // for a file above its maximum size).
+    static constexpr int32_t ANSWER_TOO_LARGE = 63;
 
     // The current runtime's client.
     static HttpClient& instance();

@@ -55,6 +55,7 @@ void URLLoader::load(const URLRequest& request) {
     for (const auto& h : request.requestHeaders()) transfer.headers.push_back(h);
     transfer.connectTimeoutMs = asMilliseconds(connectTimeoutMs_);
     transfer.timeoutMs = asMilliseconds(timeoutMs_);
+    transfer.maxBodyBytes = maxAnswerBytes_;
 
     std::weak_ptr<URLLoader> weak = self<URLLoader>();
     HttpHandlers handlers;

@@ -45,6 +45,13 @@ public:
     void setConnectTimeout(double ms) { connectTimeoutMs_ = ms; }
     double timeout() const { return timeoutMs_; }
     void setTimeout(double ms) { timeoutMs_ = ms; }
+    // The largest answer body taken, in bytes (1 MiB by default; 0: no
+    // limit). A larger one is cancelled and reported as one "ioError" with
+    // the id HttpClient::ANSWER_TOO_LARGE; its bytes are not kept. Applies
+    // from the next load().
+    static constexpr uint64_t DEFAULT_MAX_ANSWER_BYTES = uint64_t(1) << 20;
+    uint64_t maxAnswerBytes() const { return maxAnswerBytes_; }
+    void setMaxAnswerBytes(uint64_t bytes) { maxAnswerBytes_ = bytes; }
 
     void load(const URLRequest& request);
     void close();
@@ -72,6 +79,7 @@ private:
     std::string dataFormat_ = URLLoaderDataFormat::TEXT;
     double connectTimeoutMs_ = 10000;
     double timeoutMs_ = 0;
+    uint64_t maxAnswerBytes_ = DEFAULT_MAX_ANSWER_BYTES;
     HttpClient::Id transfer_ = 0;
     uint64_t generation_ = 0;  // counts load() and close(), which end the answer being sent
     std::string body_;

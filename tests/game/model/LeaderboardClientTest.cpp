@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +175,34 @@ TEST_F(LeaderboardClientTest, WithTheServiceDownTheTribeIsBuiltInAndSavingFailsO
     ASSERT_TRUE(settle());
     EXPECT_EQ(storyTailFrom(SAVING), SAVING + "\n保存失败（网络问题）");
     EXPECT_EQ(screen.steps.back(), "continue shown");
+}
+
+// An answer above the client's limit is refused like a failed fetch: the
+// tribe is built in, whatever the answer held.
+TEST_F(LeaderboardClientTest, AnOversizedListOfPlayersIsRefused) {
+    const auto listOf = [](size_t bytes) {
+        std::string answer = R"({"result":[{"UserGUID":"g","Username":"鬼","Actions":"bbbb"}],"pad":")";
+        answer += std::string(bytes - answer.size() - 2, 'x') + "\"}";
+        return answer;
+    };
+    for (const size_t bytes : {LeaderboardClient::MAX_ANSWER_BYTES, LeaderboardClient::MAX_ANSWER_BYTES + 1}) {
+        SCOPED_TRACE(bytes);
+        test_support::LocalHttpServer stub{[&](test_support::Router& r) {
+            r.Get("/game/kaldora/v1.1/getPlayers.php", [&](const httplib::Request&, httplib::Response& res) {
+                res.set_content(listOf(bytes), "application/json");
+            });
+        }};
+        useService(stub.host());
+        SurvivalGame fresh{[] { return 0.999; }};
+        auto other = std::make_shared<LeaderboardClient>(fresh, screen, manager::Singletons::requestManager());
+        other->open();
+        ASSERT_TRUE(platform::HttpClient::instance().runUntil([&] { return !other->waiting(); }, 10000));
+        ASSERT_EQ(fresh.players.size(), 10u);
+        const bool ghostCame = std::any_of(fresh.players.begin(), fresh.players.end(),
+                                           [](const auto& m) { return m->playerName() == "鬼"; });
+        EXPECT_EQ(ghostCame, bytes <= LeaderboardClient::MAX_ANSWER_BYTES);
+        other->close();
+    }
 }
 
 // --- What is posted ---------------------------------------------------------------
