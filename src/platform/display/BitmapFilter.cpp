@@ -57,10 +57,11 @@ struct BoxKernel {
     int spread() const { return radius + (edgeWeight > 0 ? 1 : 0); }
 };
 
-// Premultiplied ARGB rows as bytes: width pixels of 4 bytes each.
+// Rows of bytes blurred each on its own: premultiplied ARGB pixels of 4
+// bytes, or one alpha byte a pixel.
 struct Plane {
     uint8_t* data;
-    int width;
+    size_t rowBytes;
     int height;
     size_t stride;  // bytes
     uint8_t* row(int y) const { return data + static_cast<size_t>(y) * stride; }
@@ -72,7 +73,7 @@ struct Plane {
 constexpr size_t CHUNK = 128;
 
 std::vector<uint8_t> nonZeroChunks(const Plane& p, size_t chunks) {
-    const size_t rowBytes = static_cast<size_t>(p.width) * 4;
+    const size_t rowBytes = p.rowBytes;
     std::vector<uint8_t> flags(static_cast<size_t>(p.height) * chunks);
     for (int y = 0; y < p.height; ++y) {
         const uint8_t* row = p.row(y);
@@ -90,7 +91,7 @@ std::vector<uint8_t> nonZeroChunks(const Plane& p, size_t chunks) {
 // the last radius + 2 rows as they were before the pass are kept in a ring
 // for the rows below that still need them.
 void blurColumns(const Plane& p, const BoxKernel& box, std::vector<uint8_t>& ring) {
-    const size_t rowBytes = static_cast<size_t>(p.width) * 4;
+    const size_t rowBytes = p.rowBytes;
     const int r = box.radius, slots = r + 2;
     ring.assign(rowBytes * static_cast<size_t>(slots + 1), 0);
     const uint8_t* zeros = ring.data() + rowBytes * static_cast<size_t>(slots);  // the row beyond either edge
@@ -135,7 +136,8 @@ void blurColumns(const Plane& p, const BoxKernel& box, std::vector<uint8_t>& rin
 }
 
 // Transposes pixels in tiles that stay in the cache.
-void transpose(const uint32_t* src, size_t srcStride, uint32_t* dst, size_t dstStride, int width, int height) {
+template <typename Pixel>
+void transpose(const Pixel* src, size_t srcStride, Pixel* dst, size_t dstStride, int width, int height) {
     constexpr int TILE = 16;
     for (int y0 = 0; y0 < height; y0 += TILE)
         for (int x0 = 0; x0 < width; x0 += TILE) {
@@ -152,25 +154,42 @@ int boxBlurSpread(double blur, int quality) {
     return BoxKernel(blur).spread() * std::clamp(quality, 0, BlurFilter::MAX_QUALITY);
 }
 
-void boxBlur(uint32_t* pixels, int width, int height, int stride, double blurX, double blurY, int quality) {
+namespace {
+
+// All vertical passes first, then the horizontal ones as vertical passes
+// over the transposed image (BoxKernel passes commute). Pixel is the unit
+// that moves together: a 4-byte pixel or an alpha byte.
+template <typename Pixel>
+void blurPlane(Pixel* pixels, int width, int height, size_t stride, double blurX, double blurY, int quality) {
     if (width <= 0 || height <= 0) return;
     quality = std::clamp(quality, 0, BlurFilter::MAX_QUALITY);
     const BoxKernel horizontal(blurX), vertical(blurY);
     const bool blurRows = blurX >= 1 && !horizontal.identity(), blurCols = blurY >= 1 && !vertical.identity();
     std::vector<uint8_t> scratch;
-    // BoxKernel passes commute, so all vertical passes run first, then the
-    // horizontal ones as vertical passes over the transposed image.
+    constexpr size_t BYTES = sizeof(Pixel);
     if (blurCols) {
-        const Plane plane{reinterpret_cast<uint8_t*>(pixels), width, height, static_cast<size_t>(stride) * 4};
+        const Plane plane{reinterpret_cast<uint8_t*>(pixels), static_cast<size_t>(width) * BYTES, height,
+                          stride * BYTES};
         for (int pass = 0; pass < quality; ++pass) blurColumns(plane, vertical, scratch);
     }
     if (blurRows && quality > 0) {
-        std::vector<uint32_t> turned(static_cast<size_t>(width) * static_cast<size_t>(height));
-        transpose(pixels, static_cast<size_t>(stride), turned.data(), static_cast<size_t>(height), width, height);
-        const Plane plane{reinterpret_cast<uint8_t*>(turned.data()), height, width, static_cast<size_t>(height) * 4};
+        std::vector<Pixel> turned(static_cast<size_t>(width) * static_cast<size_t>(height));
+        transpose(pixels, stride, turned.data(), static_cast<size_t>(height), width, height);
+        const Plane plane{reinterpret_cast<uint8_t*>(turned.data()), static_cast<size_t>(height) * BYTES, width,
+                          static_cast<size_t>(height) * BYTES};
         for (int pass = 0; pass < quality; ++pass) blurColumns(plane, horizontal, scratch);
-        transpose(turned.data(), static_cast<size_t>(height), pixels, static_cast<size_t>(stride), height, width);
+        transpose(turned.data(), static_cast<size_t>(height), pixels, stride, height, width);
     }
+}
+
+}  // namespace
+
+void boxBlur(uint32_t* pixels, int width, int height, int stride, double blurX, double blurY, int quality) {
+    blurPlane(pixels, width, height, static_cast<size_t>(stride), blurX, blurY, quality);
+}
+
+void boxBlurAlpha(uint8_t* alpha, int width, int height, size_t stride, double blurX, double blurY, int quality) {
+    blurPlane(alpha, width, height, stride, blurX, blurY, quality);
 }
 
 void boxBlur(cairo_surface_t* image, double blurX, double blurY, int quality) {

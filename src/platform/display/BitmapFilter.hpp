@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Reflection.hpp"
@@ -54,6 +56,9 @@ public:
 void boxBlur(cairo_surface_t* image, double blurX, double blurY, int quality);
 // The same on raw premultiplied pixels; `stride` counts pixels.
 void boxBlur(uint32_t* pixels, int width, int height, int stride, double blurX, double blurY, int quality);
+// The same on a plane of one byte a pixel (a silhouette's alpha); `stride`
+// counts bytes.
+void boxBlurAlpha(uint8_t* alpha, int width, int height, size_t stride, double blurX, double blurY, int quality);
 // How far boxBlur spreads a pixel along one axis.
 int boxBlurSpread(double blur, int quality);
 

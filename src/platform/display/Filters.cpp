@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -91,36 +92,76 @@ std::shared_ptr<BitmapFilter> DropShadowFilter::cloneFilter() const {
                                   hideObject);
 }
 
+namespace {
+
+// The shadow's pixel for each silhouette level: its opacity scaled by
+// alpha · strength, in the shadow colour, premultiplied.
+struct ShadowColors {
+    uint8_t level[256];
+    uint32_t pixel[256];
+    ShadowColors(uint32_t rgb, double k) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            level[i] = static_cast<uint8_t>(std::min(255.0, std::round(i * k)));
+            pixel[i] = premultiplied(rgb, level[i]);
+        }
+    }
+};
+
+// One row of an outer shadow: the content over its shadow (or the shadow
+// alone, or cut out of it).
+void outerRow(uint32_t* row, const uint8_t* shade, int width, const ShadowColors& c, bool knockout, bool hide) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t s = c.pixel[shade[x]];
+        uint32_t& px = row[x];
+        const uint32_t oa = px >> 24;
+        if (knockout) px = scaled(s, 255 - oa);
+        else if (hide) px = s;
+        else if (oa != 255 && s != 0) px = over(px, s);
+    }
+}
+
+// One row of an inner shadow, inside the content's edges.
+void innerRow(uint32_t* row, const uint8_t* shade, int width, const ShadowColors& c, uint32_t rgb, bool replace) {
+    for (int x = 0; x < width; ++x) {
+        uint32_t& px = row[x];
+        const uint32_t oa = px >> 24;
+        const uint32_t s = premultiplied(rgb, mul255(c.level[shade[x]], oa));
+        px = replace ? s : over(s, px);
+    }
+}
+
+}  // namespace
+
 void DropShadowFilter::apply(cairo_surface_t* image) const {
     PixelView v = viewOf(image);
     if (!v.data || v.width <= 0 || v.height <= 0) return;
     const int w = v.width, h = v.height;
-    // The silhouette (its complement for an inner shadow) in the alpha byte.
-    std::vector<uint32_t> shadow(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t a = v.data[y * v.stride + x] >> 24;
-            shadow[size_t(y) * w + x] = (inner ? 255 - a : a) << 24;
-        }
-    boxBlur(shadow.data(), w, h, w, blurX, blurY, quality);
+    // The silhouette (its complement for an inner shadow) as one alpha byte
+    // a pixel, blurred; a quarter of the pixels' bytes.
+    std::vector<uint8_t> plane(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = v.data + size_t(y) * v.stride;
+        uint8_t* out = plane.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = static_cast<uint8_t>(inner ? 255 - (row[x] >> 24) : row[x] >> 24);
+    }
+    boxBlurAlpha(plane.data(), w, h, size_t(w), blurX, blurY, quality);
     const int ox = offsetX(), oy = offsetY();
-    const double k = std::clamp(alpha, 0.0, 1.0) * std::clamp(strength, 0.0, 255.0);
-    const uint32_t rgb = color & 0xFFFFFF, outside = inner ? 255 : 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int sx = x - ox, sy = y - oy;
-            uint32_t sa = sx >= 0 && sy >= 0 && sx < w && sy < h ? shadow[size_t(sy) * w + sx] >> 24 : outside;
-            sa = static_cast<uint32_t>(std::min(255.0, std::round(sa * k)));
-            uint32_t& px = v.data[y * v.stride + x];
-            uint32_t oa = px >> 24;
-            if (inner) {
-                uint32_t s = premultiplied(rgb, mul255(sa, oa));
-                px = knockout || hideObject ? s : over(s, px);
-            } else {
-                uint32_t s = premultiplied(rgb, sa);
-                px = knockout ? scaled(s, 255 - oa) : hideObject ? s : over(px, s);
-            }
+    const ShadowColors colors(color & 0xFFFFFF, std::clamp(alpha, 0.0, 1.0) * std::clamp(strength, 0.0, 255.0));
+    // Each output row reads its shadow row shifted by the offset, with what
+    // lies beyond the silhouette's plane as the outside level.
+    const uint8_t outside = inner ? 255 : 0;
+    std::vector<uint8_t> shade(size_t(w), outside);
+    for (int y = 0; y < h; ++y) {
+        const int sy = y - oy;
+        std::fill(shade.begin(), shade.end(), outside);
+        if (sy >= 0 && sy < h) {
+            const int from = std::max(0, ox), to = std::min(w, w + ox);
+            if (to > from) std::memcpy(shade.data() + from, plane.data() + size_t(sy) * w + (from - ox), size_t(to - from));
         }
+        uint32_t* row = v.data + size_t(y) * v.stride;
+        if (inner) innerRow(row, shade.data(), w, colors, color & 0xFFFFFF, knockout || hideObject);
+        else outerRow(row, shade.data(), w, colors, knockout, hideObject);
+    }
     cairo_surface_mark_dirty(image);
 }
 
@@ -155,30 +196,54 @@ void ColorMatrixFilter::setMatrixValue(const Value& v) {
 
 std::shared_ptr<BitmapFilter> ColorMatrixFilter::cloneFilter() const { return make<ColorMatrixFilter>(matrix); }
 
+namespace {
+
+// 255 / a for every alpha, to take the premultiplication out.
+struct Reciprocals {
+    float of[256];
+    Reciprocals() {
+        of[0] = 0;
+        for (int a = 1; a < 256; ++a) of[a] = 255.0f / static_cast<float>(a);
+    }
+};
+
+inline float clamp255(float c) { return std::min(255.0f, std::max(0.0f, c)); }
+
+}  // namespace
+
 void ColorMatrixFilter::apply(cairo_surface_t* image) const {
     PixelView v = viewOf(image);
-    if (!v.data) return;
-    const auto& m = matrix;
+    if (!v.data || v.width <= 0) return;
+    static const Reciprocals reciprocal;
+    float m[20];
+    for (int i = 0; i < 20; ++i) m[i] = static_cast<float>(matrix[size_t(i)]);
     const bool keepsEmpty = m[4] <= 0 && m[9] <= 0 && m[14] <= 0 && m[19] <= 0;
-    for (int y = 0; y < v.height; ++y)
+    for (int y = 0; y < v.height; ++y) {
+        uint32_t* row = v.data + size_t(y) * v.stride;
+        // Runs of one value (cleared areas, fills) reuse the result before.
+        uint32_t lastIn = ~row[0], lastOut = 0;
         for (int x = 0; x < v.width; ++x) {
-            uint32_t& px = v.data[y * v.stride + x];
-            double a = px >> 24;
-            if (a == 0 && keepsEmpty) continue;
-            double r = 0, g = 0, b = 0;
-            if (a > 0) {
-                r = ((px >> 16) & 0xFF) * 255.0 / a;
-                g = ((px >> 8) & 0xFF) * 255.0 / a;
-                b = (px & 0xFF) * 255.0 / a;
+            const uint32_t px = row[x];
+            if (px == lastIn) {
+                row[x] = lastOut;
+                continue;
             }
-            auto row = [&](int i) {
-                double c = m[5 * i] * r + m[5 * i + 1] * g + m[5 * i + 2] * b + m[5 * i + 3] * a + m[5 * i + 4];
-                return std::clamp(c, 0.0, 255.0);
-            };
-            double na = row(3);
-            auto channel = [&](int i) { return static_cast<uint32_t>(std::lround(row(i) * na / 255.0)); };
-            px = static_cast<uint32_t>(std::lround(na)) << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
+            lastIn = px;
+            const uint32_t a8 = px >> 24;
+            if (a8 == 0 && keepsEmpty) {
+                lastOut = px;
+                continue;
+            }
+            const float a = static_cast<float>(a8), k = reciprocal.of[a8];
+            const float r = static_cast<float>((px >> 16) & 0xFF) * k, g = static_cast<float>((px >> 8) & 0xFF) * k,
+                        b = static_cast<float>(px & 0xFF) * k;
+            auto channel = [&](int i) { return clamp255(m[5 * i] * r + m[5 * i + 1] * g + m[5 * i + 2] * b + m[5 * i + 3] * a + m[5 * i + 4]); };
+            const float na = channel(3), toPremultiplied = na / 255.0f;
+            auto pre = [&](int i) { return static_cast<uint32_t>(channel(i) * toPremultiplied + 0.5f); };
+            lastOut = static_cast<uint32_t>(na + 0.5f) << 24 | pre(0) << 16 | pre(1) << 8 | pre(2);
+            row[x] = lastOut;
         }
+    }
     cairo_surface_mark_dirty(image);
 }
 

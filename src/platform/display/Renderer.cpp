@@ -154,7 +154,6 @@ struct Renderer::KeptDrawing {
     cairo_matrix_t matrix{};
     double alpha = 0;
     Box clip;
-    int x = 0, y = 0, width = 0, height = 0;
     bool opaque = false;
     uint64_t usedInPass = 0;
 
@@ -397,10 +396,15 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
     if (content.empty) return false;
     Box area = content.transformed(m).inflated(1, 1).intersected(clip);
     if (area.empty) return false;
-    const int x0 = static_cast<int>(std::floor(area.left)), y0 = static_cast<int>(std::floor(area.top));
-    const int w = static_cast<int>(std::ceil(area.right)) - x0, h = static_cast<int>(std::ceil(area.bottom)) - y0;
-    if (w <= 0 || h <= 0) return false;
     if (covered(area)) return true;
+    // Only whole pixels inside the clip are kept: where a clip edge falls
+    // between pixels its anti-aliasing must meet the drawing's own edge
+    // once, so those pixels are drawn each pass (see drawClipEdges).
+    const Box outer{std::floor(area.left), std::floor(area.top), std::ceil(area.right), std::ceil(area.bottom), false};
+    const Box inner = wholePixelsOf(clip).intersected(outer);
+    if (inner.empty || inner.width() < 1 || inner.height() < 1) return false;
+    const int x0 = static_cast<int>(inner.left), y0 = static_cast<int>(inner.top);
+    const int w = static_cast<int>(inner.right) - x0, h = static_cast<int>(inner.bottom) - y0;
     auto& slot = kept_[&node];
     if (!slot) slot = std::make_unique<KeptDrawing>();
     KeptDrawing& kept = *slot;
@@ -409,19 +413,15 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
     if (!kept.same(node, stamp, m, alpha, clip)) {
         // First sight or a change: drawn as usual, kept if the next pass sees it alike.
         cache_.release(kept.pixels);
-        kept = KeptDrawing{node.weak_from_this(), {}, false, stamp, m, alpha, clip, x0, y0, w, h, false, pass_};
+        kept = KeptDrawing{node.weak_from_this(), {}, false, stamp, m, alpha, clip, false, pass_};
         return false;
     }
     SharedSurface pixels = cache_.use(kept.pixels);
     if (!pixels) {
         if (kept.drawn) return false;  // the cache let it go: drawn plainly from now on until it changes
-        // The clip goes into the kept pixels, so that its anti-aliased edge
-        // meets the drawing's own edge once, as in a plain drawing.
         SurfacePtr own = imageSurface(w, h);
         {
             CairoPtr ocr(cairo_create(own.get()));
-            cairo_rectangle(ocr.get(), clip.left - x0, clip.top - y0, clip.width(), clip.height());
-            cairo_clip(ocr.get());
             cairo_matrix_t shifted = m;
             shifted.x0 -= x0, shifted.y0 -= y0;
             std::vector<Cover> outside;
@@ -436,8 +436,6 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
         kept.pixels = cache_.keep(pixels);
     }
     cairo_save(cr);
-    // The clip is in the pixels already (see above).
-    cairo_reset_clip(cr);
     cairo_identity_matrix(cr);
     // Opaque pixels over anything are themselves: a plain copy.
     if (kept.opaque) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -445,7 +443,25 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
     cairo_rectangle(cr, x0, y0, w, h);
     cairo_fill(cr);
     cairo_restore(cr);
+    if (inner != outer) drawClipEdges(cr, node, m, alpha, clip, outer, inner);
     return true;
+}
+
+// Draws the node plainly on the pixels of `outer` outside `inner`.
+void Renderer::drawClipEdges(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha,
+                             const Box& clip, const Box& outer, const Box& inner) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    auto band = [cr](double l, double t, double r, double b) {
+        if (r > l && b > t) cairo_rectangle(cr, l, t, r - l, b - t);
+    };
+    band(outer.left, outer.top, outer.right, inner.top);
+    band(outer.left, inner.bottom, outer.right, outer.bottom);
+    band(outer.left, inner.top, inner.left, inner.bottom);
+    band(inner.right, inner.top, outer.right, inner.bottom);
+    cairo_clip(cr);
+    drawOwn(cr, node, m, alpha, clip);
+    cairo_restore(cr);
 }
 
 size_t Renderer::cachedLayers() const {

@@ -92,6 +92,8 @@ private:
     SharedSurface cachedLayer(const DisplayObject& node, const cairo_matrix_t& m, int& x0, int& y0, int width,
                               int height);
     bool renderKept(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip);
+    void drawClipEdges(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip,
+                       const Box& outer, const Box& inner);
     SurfacePtr drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width, int height);
     bool covered(const Box& deviceBox) const;
     void prune();

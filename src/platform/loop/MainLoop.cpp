@@ -92,7 +92,8 @@ void MainLoop::frame(bool force) {
     const uint64_t stamp = stage_->renderStamp();
     const bool sized = frame_ && cairo_image_surface_get_width(frame_) == stage_->windowWidth() &&
                        cairo_image_surface_get_height(frame_) == stage_->windowHeight();
-    if (!force && !requested && sized && stamp == compositedStamp_) return;
+    // A layer placed at whole pixels while it moved is drawn at its exact place once it rests.
+    if (!force && !requested && sized && stamp == compositedStamp_ && !renderer_.settling()) return;
     compositedStamp_ = stamp;
     composite();
 }

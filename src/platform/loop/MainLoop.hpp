@@ -10,7 +10,8 @@
 //      invalidated before or during step 1,
 //   3. the composite of the stage, handed to the backend, when the stage's
 //      change stamp, the window size or a render request changed since the
-//      last one (an idle stage costs one walk of its stamps).
+//      last one, or the renderer asked for one more (an idle stage costs
+//      one walk of its stamps).
 // Then it waits until the next timer or frame is due.
 
 #include <cairo.h>
