@@ -16,6 +16,20 @@ std::optional<std::string> binary(const std::string& text) {
     return std::nullopt;
 }
 
+// The text of the address's rate-limit key; anything unreadable stays as
+// it is (it came from the socket, not from a client).
+std::string keyOf(const std::string& address) {
+    unsigned char bytes[16];
+    if (inet_pton(AF_INET6, address.c_str(), bytes) != 1) return address;
+    static constexpr unsigned char V4_MAPPED[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    char text[INET6_ADDRSTRLEN];
+    if (std::equal(bytes, bytes + 12, V4_MAPPED)) {
+        return inet_ntop(AF_INET, bytes + 12, text, sizeof text) ? std::string(text) : address;
+    }
+    std::fill(bytes + 8, bytes + 16, 0);
+    return inet_ntop(AF_INET6, bytes, text, sizeof text) ? std::string(text) + "/64" : address;
+}
+
 }  // namespace
 
 ClientAddress::ClientAddress(const std::vector<std::string>& trustedProxies) {
@@ -25,11 +39,11 @@ ClientAddress::ClientAddress(const std::vector<std::string>& trustedProxies) {
 }
 
 std::string ClientAddress::of(const std::string& peer, std::string_view realIp) const {
-    if (realIp.empty() || trusted_.empty()) return peer;
+    if (realIp.empty() || trusted_.empty()) return keyOf(peer);
     const auto peerBinary = binary(peer);
-    if (!peerBinary || std::find(trusted_.begin(), trusted_.end(), *peerBinary) == trusted_.end()) return peer;
+    if (!peerBinary || std::find(trusted_.begin(), trusted_.end(), *peerBinary) == trusted_.end()) return keyOf(peer);
     const std::string header(realIp);
-    return binary(header) ? header : peer;
+    return keyOf(binary(header) ? header : peer);
 }
 
 }  // namespace leaderboard

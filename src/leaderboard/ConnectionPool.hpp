@@ -1,7 +1,9 @@
 #pragma once
 // Database connections shared by the worker threads: a thread borrows one
 // for a request and gives it back. Connections are made on demand, up to a
-// limit; a broken one is dropped instead of being given back.
+// limit. An idle one is checked before it is lent, and replaced when the
+// server has closed it (after a restart, say); a broken one is dropped
+// instead of being given back.
 
 #include <condition_variable>
 #include <functional>
@@ -15,22 +17,33 @@ template <typename Connection>
 class ConnectionPool {
 public:
     using Factory = std::function<std::unique_ptr<Connection>()>;
+    // Whether an idle connection can still be used; may read from it.
+    using Check = std::function<bool(Connection&)>;
+    // Whether a connection whose use failed still works.
+    using Healthy = std::function<bool(const Connection&)>;
 
-    ConnectionPool(size_t limit, Factory factory) : limit_(limit), factory_(std::move(factory)) {}
+    // Whether a use that failed on a connection that then turned out broken
+    // runs once more on a new one. Only for what may safely run twice.
+    enum class Retry { No, OnBrokenConnection };
 
-    // Runs `use` with a borrowed connection. If `use` throws, the connection
-    // is kept only when `healthy` says it still works.
-    template <typename Use, typename Healthy>
-    auto with(Use&& use, Healthy&& healthy) {
-        std::unique_ptr<Connection> connection = borrow();
-        try {
-            auto result = use(*connection);
-            giveBack(std::move(connection));
-            return result;
-        } catch (...) {
-            if (healthy(*connection)) giveBack(std::move(connection));
-            else drop();
-            throw;
+    ConnectionPool(size_t limit, Factory factory, Check check = nullptr, Healthy healthy = nullptr)
+        : limit_(limit), factory_(std::move(factory)), check_(std::move(check)), healthy_(std::move(healthy)) {}
+
+    // Runs `use` with a borrowed connection.
+    template <typename Use>
+    auto with(Use&& use, Retry retry = Retry::No) {
+        for (int attempt = 0;; ++attempt) {
+            std::unique_ptr<Connection> connection = borrow();
+            try {
+                auto result = use(*connection);
+                giveBack(std::move(connection));
+                return result;
+            } catch (...) {
+                const bool works = !healthy_ || healthy_(*connection);
+                if (works) giveBack(std::move(connection));
+                else drop();
+                if (works || retry == Retry::No || attempt > 0) throw;
+            }
         }
     }
 
@@ -38,13 +51,16 @@ private:
     std::unique_ptr<Connection> borrow() {
         std::unique_lock lock(mutex_);
         available_.wait(lock, [&] { return !idle_.empty() || made_ < limit_; });
+        std::unique_ptr<Connection> connection;
         if (!idle_.empty()) {
-            std::unique_ptr<Connection> connection = std::move(idle_.back());
+            connection = std::move(idle_.back());
             idle_.pop_back();
-            return connection;
+        } else {
+            ++made_;
         }
-        ++made_;
         lock.unlock();
+        if (connection && (!check_ || check_(*connection))) return connection;
+        connection.reset();  // closed by the server: a new one takes its place
         try {
             return factory_();
         } catch (...) {
@@ -71,6 +87,8 @@ private:
 
     const size_t limit_;
     const Factory factory_;
+    const Check check_;
+    const Healthy healthy_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;

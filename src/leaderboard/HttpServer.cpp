@@ -59,11 +59,17 @@ void HttpServer::stop() {
     net::post(acceptor_.get_executor(), [this] {
         boost::system::error_code ignored;
         acceptor_.close(ignored);
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        for (auto& [connection, handle] : open_) {
-            if (std::shared_ptr<HttpConnection> alive = handle.lock()) alive->stopWhenIdle();
+        // Held outside the lock: the last owner of a connection runs its
+        // destructor, which takes the lock to leave the list.
+        std::vector<std::shared_ptr<HttpConnection>> alive;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            for (auto& [connection, handle] : open_) {
+                if (std::shared_ptr<HttpConnection> c = handle.lock()) alive.push_back(std::move(c));
+            }
         }
+        for (const auto& c : alive) c->stopWhenIdle();
     });
 }
 

@@ -80,4 +80,8 @@ Result Connection::run(const char* name, std::span<const std::string> params) {
 
 bool Connection::usable() const { return PQstatus(conn_) == CONNECTION_OK; }
 
+bool Connection::stillOpen() {
+    return PQconsumeInput(conn_) == 1 && usable() && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+}
+
 }  // namespace leaderboard::postgres

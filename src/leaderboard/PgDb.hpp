@@ -44,6 +44,10 @@ public:
 
     // False once the connection to the server is lost.
     bool usable() const;
+    // For a connection that has been idle: reads what the server sent
+    // meanwhile, so that one the server closed (a restart) is found broken
+    // before a statement is sent on it. Never blocks.
+    bool stillOpen();
 
 private:
     Result checked(pg_result* result, const char* what);

@@ -44,6 +44,12 @@ CREATE TABLE statistics_shards (
 );
 INSERT INTO statistics_shards (shard) SELECT generate_series(0, 31);
 )sql",
+    // How many players have a game, so that a fetch past the last one is
+    // answered without walking the table.
+    R"sql(
+ALTER TABLE statistics_shards ADD COLUMN newest_players BIGINT NOT NULL DEFAULT 0;
+UPDATE statistics_shards SET newest_players = (SELECT count(*) FROM newest_games) WHERE shard = 0;
+)sql",
 };
 
 int64_t currentVersion(Connection& db) {

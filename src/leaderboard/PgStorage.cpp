@@ -23,20 +23,29 @@ WITH game AS (
     ON CONFLICT (user_guid) DO UPDATE
         SET game_id = EXCLUDED.game_id, username = EXCLUDED.username, actions = EXCLUDED.actions
         WHERE newest_games.game_id < EXCLUDED.game_id
+    RETURNING (xmax = 0) AS added  -- a new row, not an update of the player's row
 ), counted AS (
     UPDATE statistics_shards
     SET players = players + 1, survivors = survivors + $6::int,
-        live_days_sum = live_days_sum + $4::smallint, chiefs = chiefs + $7::int
+        live_days_sum = live_days_sum + $4::smallint, chiefs = chiefs + $7::int,
+        newest_players = newest_players + (SELECT count(*) FROM newest WHERE added)
     WHERE shard = $8::smallint
 )
 SELECT sum(players) + 1, sum(survivors) + $6::int, sum(live_days_sum) + $4::smallint, sum(chiefs) + $7::int
 FROM statistics_shards
 )sql";
 
+// A page past the last player is empty: the condition is evaluated once,
+// before the table is walked.
 constexpr const char* NEWEST_PLAYERS =
-    "SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint";
+    "SELECT user_guid, username, actions FROM newest_games "
+    "WHERE $2::bigint < (SELECT sum(newest_players) FROM statistics_shards) "
+    "ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint";
 
 constexpr const char* COUNT_GAMES = "SELECT coalesce(sum(players), 0) FROM statistics_shards";
+
+// A write that changes nothing, to tell whether writes work again.
+constexpr const char* PROBE_WRITE = "UPDATE statistics_shards SET players = players WHERE shard = 0";
 
 std::unique_ptr<postgres::Connection> connect(const std::string& url) {
     auto db = std::make_unique<postgres::Connection>(url);
@@ -45,6 +54,7 @@ std::unique_ptr<postgres::Connection> connect(const std::string& url) {
     db->prepare("store_game", STORE_GAME);
     db->prepare("newest_players", NEWEST_PLAYERS);
     db->prepare("count_games", COUNT_GAMES);
+    db->prepare("probe_write", PROBE_WRITE);
     return db;
 }
 
@@ -56,14 +66,27 @@ int randomShard() {
 }  // namespace
 
 PgStorage::PgStorage(const std::string& url, const Settings& settings)
-    : pool_(static_cast<size_t>(settings.pgConnections), [url] { return connect(url); }) {
+    : pool_(static_cast<size_t>(settings.pgConnections), [url] { return connect(url); },
+            [](postgres::Connection& c) { return c.stillOpen(); }, [](const postgres::Connection& c) { return c.usable(); }) {
     postgres::Connection first(url);
     postgres::migrate(first);
 }
 
 template <typename Use>
-auto PgStorage::withConnection(Use&& use) {
-    return pool_.with(std::forward<Use>(use), [](const postgres::Connection& c) { return c.usable(); });
+auto PgStorage::withConnection(Use&& use, Retry retry) {
+    return pool_.with(std::forward<Use>(use), retry);
+}
+
+template <typename Use>
+auto PgStorage::write(Use&& use) {
+    try {
+        auto result = withConnection(std::forward<Use>(use), Retry::No);
+        failing_ = false;
+        return result;
+    } catch (const StorageError&) {
+        failing_ = true;
+        throw;
+    }
 }
 
 Statistics PgStorage::store(const Submission& game) {
@@ -77,7 +100,7 @@ Statistics PgStorage::store(const Submission& game) {
         game.hidFood() ? "1" : "0",
         std::to_string(randomShard()),
     };
-    return withConnection([&](postgres::Connection& db) {
+    return write([&](postgres::Connection& db) {
         const postgres::Result r = db.run("store_game", params);
         return Statistics{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2), r.integer(0, 3)};
     });
@@ -91,14 +114,16 @@ std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
         players.reserve(static_cast<size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) players.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});
         return players;
-    });
+    }, Retry::OnBrokenConnection);
 }
 
 StorageHealth PgStorage::health() {
     try {
         const int64_t games = withConnection([](postgres::Connection& db) {
             return db.run("count_games", {}).integer(0, 0);
-        });
+        }, Retry::OnBrokenConnection);
+        // Reads may work while writes fail (a full disk): then try one.
+        if (failing_) write([](postgres::Connection& db) { return db.run("probe_write", {}).rows(); });
         return {"postgresql", true, games};
     } catch (const std::exception&) {
         return {"postgresql", false, 0};

@@ -4,6 +4,7 @@
 // of the statistics go in with one statement, so one round trip and one
 // transaction per submit.
 
+#include <atomic>
 #include <string>
 
 #include "leaderboard/ConnectionPool.hpp"
@@ -21,10 +22,16 @@ public:
     StorageHealth health() override;
 
 private:
+    using Retry = ConnectionPool<postgres::Connection>::Retry;
+
     template <typename Use>
-    auto withConnection(Use&& use);
+    auto withConnection(Use&& use, Retry retry);
+    // Keeps track of whether writes fail.
+    template <typename Use>
+    auto write(Use&& use);
 
     ConnectionPool<postgres::Connection> pool_;
+    std::atomic<bool> failing_ = false;
 };
 
 }  // namespace leaderboard

@@ -40,6 +40,12 @@ CREATE TABLE statistics (
 );
 INSERT INTO statistics VALUES (1, 0, 0, 0, 0);
 )sql",
+    // How many players have a game, so that a fetch past the last one is
+    // answered without walking the table.
+    R"sql(
+ALTER TABLE statistics ADD COLUMN newest_players INTEGER NOT NULL DEFAULT 0;
+UPDATE statistics SET newest_players = (SELECT count(*) FROM newest_games) WHERE id = 1;
+)sql",
 };
 
 }  // namespace

@@ -21,7 +21,8 @@ SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
     : db(path, busyTimeoutMs),
       newest(db.prepare("SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC "
                         "LIMIT ?1 OFFSET ?2")),
-      games(db.prepare("SELECT players FROM statistics WHERE id = 1")) {
+      games(db.prepare("SELECT players FROM statistics WHERE id = 1")),
+      players(db.prepare("SELECT newest_players FROM statistics WHERE id = 1")) {
     db.exec("PRAGMA query_only = 1");
 }
 
@@ -33,13 +34,19 @@ SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings)
 template <typename Use>
 auto SqliteStorage::read(Use&& use) {
     // A failed SQLite read leaves the connection usable.
-    return readers_.with(std::forward<Use>(use), [](const Reader&) { return true; });
+    return readers_.with(std::forward<Use>(use));
 }
 
 Statistics SqliteStorage::store(const Submission& game) { return writer_.store(game); }
 
 std::vector<PlayerEntry> SqliteStorage::newestPlayers(int64_t skip, int count) {
     return read([&](Reader& r) {
+        {
+            // A page past the last player is empty: say so without walking
+            // the whole table to find out.
+            sqlite::ResetOnExit reset(r.players);
+            if (!r.players.step() || skip >= r.players.columnInt(0)) return std::vector<PlayerEntry>{};
+        }
         sqlite::ResetOnExit reset(r.newest);
         r.newest.bind(1, int64_t{count}).bind(2, skip);
         std::vector<PlayerEntry> players;
@@ -55,7 +62,8 @@ StorageHealth SqliteStorage::health() {
             if (!r.games.step()) throw StorageError("sqlite: the statistics row is missing");
             return r.games.columnInt(0);
         });
-        return {"sqlite", true, games};
+        // Reads may work while writes fail (a full disk): then try one.
+        return {"sqlite", !writer_.failing() || writer_.probe(), games};
     } catch (const std::exception&) {
         return {"sqlite", false, 0};
     }

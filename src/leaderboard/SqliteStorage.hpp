@@ -26,6 +26,7 @@ private:
         sqlite::Database db;
         sqlite::Statement newest;
         sqlite::Statement games;
+        sqlite::Statement players;
     };
 
     template <typename Use>

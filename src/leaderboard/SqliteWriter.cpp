@@ -28,13 +28,14 @@ Writer::Writer(const std::string& path, const Settings& settings)
       insertGame_(configured(db_, settings)
                       .prepare("INSERT INTO games (user_guid, username, actions, live_days, live_players) "
                                "VALUES (?1, ?2, ?3, ?4, ?5)")),
-      keepNewest_(db_.prepare("INSERT INTO newest_games (game_id, user_guid, username, actions) "
-                              "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (user_guid) DO UPDATE SET "
-                              "game_id = excluded.game_id, username = excluded.username, actions = excluded.actions "
-                              "WHERE excluded.game_id > newest_games.game_id")),
-      readCounters_(db_.prepare("SELECT players, survivors, live_days_sum, chiefs FROM statistics WHERE id = 1")),
-      writeCounters_(db_.prepare("UPDATE statistics SET players = ?1, survivors = ?2, live_days_sum = ?3, chiefs = ?4 "
-                                 "WHERE id = 1")),
+      addNewest_(db_.prepare("INSERT INTO newest_games (game_id, user_guid, username, actions) "
+                             "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (user_guid) DO NOTHING")),
+      replaceNewest_(db_.prepare("UPDATE newest_games SET game_id = ?1, username = ?3, actions = ?4 "
+                                 "WHERE user_guid = ?2 AND game_id < ?1")),
+      readCounters_(db_.prepare("SELECT players, survivors, live_days_sum, chiefs, newest_players FROM statistics "
+                                "WHERE id = 1")),
+      writeCounters_(db_.prepare("UPDATE statistics SET players = ?1, survivors = ?2, live_days_sum = ?3, chiefs = ?4, "
+                                 "newest_players = ?5 WHERE id = 1")),
       thread_([this] { run(); }) {}
 
 Writer::~Writer() {
@@ -46,8 +47,19 @@ Writer::~Writer() {
     thread_.join();
 }
 
-Statistics Writer::store(const Submission& game) {
-    Pending pending{&game, {}};
+Statistics Writer::store(const Submission& game) { return queued(&game); }
+
+bool Writer::probe() {
+    try {
+        queued(nullptr);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+Statistics Writer::queued(const Submission* game) {
+    Pending pending{game, {}};
     std::future<Statistics> result = pending.result.get_future();
     {
         std::lock_guard lock(mutex_);
@@ -82,46 +94,57 @@ void Writer::commit(const std::vector<Pending*>& batch) {
     results.reserve(batch.size());
     try {
         db_.exec("BEGIN IMMEDIATE");
-        Statistics running = counters();
+        Counters c = counters();
+        Statistics& running = c.statistics;
         for (const Pending* pending : batch) {
-            const Submission& game = *pending->game;
-            write(game);
-            running.players += 1;
-            running.survivors += game.survived();
-            running.liveDaysSum += game.liveDays;
-            running.chiefs += game.hidFood();
+            if (const Submission* game = pending->game) {
+                c.newestPlayers += write(*game);
+                running.players += 1;
+                running.survivors += game->survived();
+                running.liveDaysSum += game->liveDays;
+                running.chiefs += game->hidFood();
+            }
             results.push_back(running);
         }
         ResetOnExit reset(writeCounters_);
         writeCounters_.bind(1, running.players).bind(2, running.survivors);
-        writeCounters_.bind(3, running.liveDaysSum).bind(4, running.chiefs);
+        writeCounters_.bind(3, running.liveDaysSum).bind(4, running.chiefs).bind(5, c.newestPlayers);
         writeCounters_.step();
         db_.exec("COMMIT");
     } catch (...) {
         db_.rollbackQuietly();
+        failing_ = true;
         // Nothing of the batch is kept, so nothing of it is acknowledged.
         for (Pending* pending : batch) pending->result.set_exception(std::current_exception());
         return;
     }
+    failing_ = false;
     for (size_t i = 0; i < batch.size(); ++i) batch[i]->result.set_value(results[i]);
 }
 
-Statistics Writer::counters() {
+Writer::Counters Writer::counters() {
     ResetOnExit reset(readCounters_);
     if (!readCounters_.step()) throw StorageError("sqlite: the statistics row is missing");
-    return {readCounters_.columnInt(0), readCounters_.columnInt(1), readCounters_.columnInt(2), readCounters_.columnInt(3)};
+    const Statistics statistics{readCounters_.columnInt(0), readCounters_.columnInt(1), readCounters_.columnInt(2),
+                                readCounters_.columnInt(3)};
+    return {statistics, readCounters_.columnInt(4)};
 }
 
-void Writer::write(const Submission& game) {
+bool Writer::write(const Submission& game) {
     ResetOnExit resetInsert(insertGame_);
     insertGame_.bind(1, game.userGuid).bind(2, game.username).bind(3, game.actions);
     insertGame_.bind(4, int64_t{game.liveDays}).bind(5, int64_t{game.livePlayers});
     insertGame_.step();
     const int64_t id = db_.lastInsertId();
 
-    ResetOnExit resetNewest(keepNewest_);
-    keepNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
-    keepNewest_.step();
+    ResetOnExit resetAdd(addNewest_);
+    addNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
+    addNewest_.step();
+    if (db_.changes() == 1) return true;
+    ResetOnExit resetReplace(replaceNewest_);
+    replaceNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
+    replaceNewest_.step();
+    return false;
 }
 
 }  // namespace leaderboard::sqlite

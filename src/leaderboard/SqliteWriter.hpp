@@ -4,6 +4,7 @@
 // in one BEGIN IMMEDIATE transaction, so one fsync acknowledges many games
 // (group commit) and each game still gets the statistics as of itself.
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -28,23 +29,37 @@ public:
     // Returns once the game is committed.
     Statistics store(const Submission& game);
 
+    // Whether the last transaction failed (a full disk, say): reads may
+    // still work while no game can be stored.
+    bool failing() const { return failing_; }
+    // Commits a transaction that changes nothing; false when it fails.
+    bool probe();
+
 private:
     struct Pending {
-        const Submission* game;
+        const Submission* game;  // null: a probe
         std::promise<Statistics> result;
+    };
+    struct Counters {
+        Statistics statistics;
+        int64_t newestPlayers = 0;  // players with a stored game
     };
 
     void run();
     std::vector<Pending*> nextBatch();
     void commit(const std::vector<Pending*>& batch);
-    Statistics counters();
-    void write(const Submission& game);
+    Counters counters();
+    // True when the game is its player's first.
+    bool write(const Submission& game);
+    Statistics queued(const Submission* game);
 
     Database db_;
     Statement insertGame_;
-    Statement keepNewest_;
+    Statement addNewest_;
+    Statement replaceNewest_;
     Statement readCounters_;
     Statement writeCounters_;
+    std::atomic<bool> failing_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_;

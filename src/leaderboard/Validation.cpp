@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "game/manager/SWordFilter.hpp"
 #include "leaderboard/RequestError.hpp"
@@ -39,15 +41,60 @@ int boundedNumber(const Form& form, const char* name, int max) {
 }
 
 // C0 and C1 controls and DEL: a name is shown in a story text.
-bool hasControlCharacter(std::string_view utf8) {
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
+// Characters that show nothing or change how the text around them shows:
+// the format characters (bidirectional overrides and isolates, zero-width
+// characters, invisible operators, tags), the line and paragraph
+// separators, and the noncharacters. A name holding one could look like
+// another player's name or turn the story text around it.
+bool isInvisible(char32_t c) {
+    static constexpr std::pair<char32_t, char32_t> RANGES[] = {
+        {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},   {0x070f, 0x070f},
+        {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},   {0x200b, 0x200f},   {0x2028, 0x202e},
+        {0x2060, 0x2064},   {0x2066, 0x206f},   {0xfdd0, 0xfdef},   {0xfeff, 0xfeff},   {0xfff9, 0xfffb},
+        {0x110bd, 0x110bd}, {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a},
+        {0xe0001, 0xe0001}, {0xe0020, 0xe007f},
+    };
+    if ((c & 0xfffe) == 0xfffe) return true;  // U+FFFE and U+FFFF of every plane
+    return std::any_of(std::begin(RANGES), std::end(RANGES), [c](const auto& r) { return c >= r.first && c <= r.second; });
+}
+
+// The code points of well-formed UTF-8.
+std::u32string codePoints(std::string_view utf8) {
     const std::u16string units = platform::toUtf16(utf8);
-    return std::any_of(units.begin(), units.end(), [](char16_t u) { return u < 0x20 || (u >= 0x7f && u <= 0x9f); });
+    std::u32string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u >= 0xd800 && u <= 0xdbff && i + 1 < units.size()) {
+            out += static_cast<char32_t>(0x10000 + ((u - 0xd800) << 10) + (units[++i] - 0xdc00));
+        } else {
+            out += u;
+        }
+    }
+    return out;
+}
+
+// The game filters the name it shows after each change, so a name with a
+// listed word nested in another ("ab" + listed + "cd") comes out clean
+// only when filtering is repeated until nothing changes.
+// Listed words are replaced by nothing, so every pass that changes the
+// text shortens it; the bound only guards against a list with symbols.
+std::string filteredUntilStable(std::string text, const manager::SWordFilter& filter) {
+    for (size_t pass = 0, passes = text.size(); pass <= passes; ++pass) {
+        std::string next = filter.searchAndReplace(text);
+        if (next == text) break;
+        text = std::move(next);
+    }
+    return text;
 }
 
 std::string cleanName(const std::string& raw, const manager::SWordFilter& filter) {
     if (!isWellFormedUtf8(raw)) refuse("username is not valid UTF-8");
-    if (hasControlCharacter(raw)) refuse("username holds control characters");
-    std::string cleaned = filter.searchAndReplace(raw);
+    const std::u32string points = codePoints(raw);
+    if (std::any_of(points.begin(), points.end(), isControl)) refuse("username holds control characters");
+    if (std::any_of(points.begin(), points.end(), isInvisible)) refuse("username holds invisible characters");
+    std::string cleaned = filteredUntilStable(raw, filter);
     const size_t units = platform::utf16Length(cleaned);
     if (units == 0 || units > MAX_NAME_UNITS) {
         refuse("username must be 1 to " + std::to_string(MAX_NAME_UNITS) + " characters after the word filter");

@@ -35,9 +35,12 @@ struct Submission {
     bool hidFood() const { return actions.find('c') != std::string::npos; }
 };
 
-// The five fields of a submit. A name that the filter changes is stored as
-// cleaned, the way the game shows it while it is typed; one that the filter
-// empties is refused. Any missing or bad field raises RequestError (400).
+// The five fields of a submit. A name is filtered until the filter changes
+// nothing more and stored as cleaned, the way the game shows it while it is
+// typed; one that the filter empties is refused, and so is one holding
+// control or invisible characters (format characters such as bidirectional
+// overrides and zero-width ones, line and paragraph separators,
+// noncharacters). Any missing or bad field raises RequestError (400).
 Submission validateSubmission(const Form& form, const manager::SWordFilter& filter);
 
 struct FetchRange {

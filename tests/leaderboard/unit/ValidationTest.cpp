@@ -93,6 +93,17 @@ TEST_F(ValidationTest, RefusesEveryBadField) {
         {"username", "\xc2\x85", "username holds control"},
         {"username", "\xff", "username is not valid UTF-8"},
         {"username", "\xed\xa0\x80", "username is not valid UTF-8"},
+        {"username", "ab\u202ecd", "username holds invisible"},      // right-to-left override
+        {"username", "\u2066ab\u2069", "username holds invisible"},  // isolate
+        {"username", "a\u200bb", "username holds invisible"},        // zero-width space
+        {"username", "a\u200db", "username holds invisible"},        // zero-width joiner
+        {"username", "\ufeffab", "username holds invisible"},        // byte order mark
+        {"username", "a\u00adb", "username holds invisible"},        // soft hyphen
+        {"username", "a\u2028b", "username holds invisible"},        // line separator
+        {"username", "a\u2029b", "username holds invisible"},        // paragraph separator
+        {"username", "a\ufdd0", "username holds invisible"},         // noncharacter
+        {"username", "a\U0001fffe", "username holds invisible"},     // noncharacter, plane 1
+        {"username", "a\U000e0041", "username holds invisible"},     // tag letter
         {"actions", "", "actions must be"},
         {"actions", "a", "actions must be"},
         {"actions", "abc", "actions must be"},
@@ -134,6 +145,16 @@ TEST_F(ValidationTest, StoresABannedNameCleanedAndRefusesOneLeftEmpty) {
     EXPECT_TRUE(refusal(with("username", "坏蛋")).starts_with("username must be"));
     // The limit counts what is left: eleven units before cleaning, eight after.
     EXPECT_EQ(validateSubmission(with("username", "abcdefghbad"), filter).username, "abcdefgh");
+}
+
+// One pass of the filter leaves a listed word that was split by another;
+// the game filters again after each change, until nothing changes.
+TEST_F(ValidationTest, FiltersNestedListedWordsUntilNothingChanges) {
+    EXPECT_EQ(validateSubmission(with("username", "大坏坏蛋蛋王"), filter).username, "大王");
+    EXPECT_EQ(validateSubmission(with("username", "xbbadady"), filter).username, "xy");
+    EXPECT_TRUE(refusal(with("username", "坏坏坏蛋蛋蛋")).starts_with("username must be"));
+    // Visible characters outside the Basic Multilingual Plane are fine.
+    EXPECT_EQ(validateSubmission(with("username", "😀王"), filter).username, "😀王");
 }
 
 TEST(FetchRangeTest, ReadsStartAndLengthWithDefaultsAndCap) {
