@@ -102,6 +102,13 @@ Component::StyleFactory Component::styleFactory() const {
 
 void Component::setDataSource(const Value& config) {
     dataSource_ = config;
+    // Kept without its "parent": the parent owns the component, which must
+    // not own its parent back.
+    if (config.isObject() && config.asObject()->has("parent")) {
+        auto kept = std::make_shared<platform::Object>(*config.asObject());
+        kept->remove("parent");
+        dataSource_ = Value(kept);
+    }
     if (config.isObject() || config.isInstance()) platform::applyConfig(Value(self<Component>()), config);
 }
 
