@@ -29,26 +29,26 @@ protected:
         holder = make<Container>();
         holder->setSize(1136, 640);
         stage().addChild(holder);
-        input = make<TextInput>("");
-        input->setWidth(400);
-        input->setX(100);
-        input->setY(100);
-        holder->addChild(input);
+        textInput = make<TextInput>("");
+        textInput->setWidth(400);
+        textInput->setX(100);
+        textInput->setY(100);
+        holder->addChild(textInput);
         pass();
     }
 
     // Clicks into the input's field, which gives it the focus.
     void focusInput() {
-        click(150, 100 + input->textField->y() + input->textField->height() / 2);
-        ASSERT_TRUE(input->textField->hasFocus());
+        click(150, 100 + textInput->textField->y() + textInput->textField->height() / 2);
+        ASSERT_TRUE(textInput->textField->hasFocus());
     }
 
     std::shared_ptr<Container> holder;
-    std::shared_ptr<TextInput> input;
+    std::shared_ptr<TextInput> textInput;
 };
 
 TEST_F(TextInputTest, EachTypedCharacterSendsABubblingChangeWithTheWholeText) {
-    input->addEventListener("change", recorder("input "));
+    textInput->addEventListener("change", recorder("input "));
     holder->addEventListener("change", recorder("holder "));
     focusInput();
     typeEach({"原", "始"});
@@ -56,7 +56,7 @@ TEST_F(TextInputTest, EachTypedCharacterSendsABubblingChangeWithTheWholeText) {
                                              "input change:原始 bubbling", "holder change:原始 bubbling"}))
         << "the field's own notification stops at the field";
     pass();
-    EXPECT_EQ(input->text(), "原始") << "a redraw keeps what was typed";
+    EXPECT_EQ(textInput->text(), "原始") << "a redraw keeps what was typed";
 }
 
 TEST_F(TextInputTest, WithoutAListenerOfItsOwnTheInputSendsNothingUp) {
@@ -64,19 +64,19 @@ TEST_F(TextInputTest, WithoutAListenerOfItsOwnTheInputSendsNothingUp) {
     focusInput();
     type("火");
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(input->text(), "火");
+    EXPECT_EQ(textInput->text(), "火");
 }
 
 TEST_F(TextInputTest, CodeSetsTextWithAPayloadlessChangeAndACleaningHandlerEndsWhenNothingChanges) {
     // As the name entry cleans each change: the cleaned text is written back.
     int calls = 0;
-    input->addEventListener("change", platform::Callback::lambda([&](const std::shared_ptr<platform::Event>&) {
+    textInput->addEventListener("change", platform::Callback::lambda([&](const std::shared_ptr<platform::Event>&) {
                                 ++calls;
-                                std::string t = input->text();
+                                std::string t = textInput->text();
                                 const auto at = t.find("坏");
-                                if (at != std::string::npos) input->setText(Value(t.erase(at, 3)));
+                                if (at != std::string::npos) textInput->setText(Value(t.erase(at, 3)));
                             }));
-    input->addEventListener("change", recorder());
+    textInput->addEventListener("change", recorder());
     focusInput();
     type("坏");
     EXPECT_EQ(log, (std::vector<std::string>{"change:-", "change:坏 bubbling"}))
@@ -85,15 +85,15 @@ TEST_F(TextInputTest, CodeSetsTextWithAPayloadlessChangeAndACleaningHandlerEndsW
     type("人");
     EXPECT_EQ(calls, 3) << "a clean text is not written back, so no further change";
     pass();
-    EXPECT_EQ(input->text(), "人");
+    EXPECT_EQ(textInput->text(), "人");
 }
 
 TEST_F(TextInputTest, TheCharacterLimitHoldsForTypingPastingAndComposing) {
-    input->setMaxChars(10);
+    textInput->setMaxChars(10);
     focusInput();
     // Ten characters typed one by one, then an eleventh.
     typeEach({"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "多"});
-    EXPECT_EQ(input->text(), "一二三四五六七八九十");
+    EXPECT_EQ(textInput->text(), "一二三四五六七八九十");
     // The paste is cut at the limit, counted in 16-bit units.
     inject([](platform::Input& in) {
         in.keyDown(platform::Keyboard::A, {.control = true});
@@ -101,30 +101,30 @@ TEST_F(TextInputTest, TheCharacterLimitHoldsForTypingPastingAndComposing) {
         in.keyDown(platform::Keyboard::BACKSPACE);
         in.keyUp(platform::Keyboard::BACKSPACE);
     });
-    EXPECT_EQ(input->text(), "");
-    input->addEventListener("change", recorder());
-    input->textField->setSelection(0, 0);
-    input->textField->replaceText(0, 0, "原始人");
-    input->textField->setSelection(3, 3);
+    EXPECT_EQ(textInput->text(), "");
+    textInput->addEventListener("change", recorder());
+    textInput->textField->setSelection(0, 0);
+    textInput->textField->replaceText(0, 0, "原始人");
+    textInput->textField->setSelection(3, 3);
     inject([](platform::Input& in) {
         in.clipboard().setText("abcdefghijklmnop");
         in.keyDown(platform::Keyboard::V, {.control = true});
         in.keyUp(platform::Keyboard::V, {.control = true});
     });
-    EXPECT_EQ(input->text(), "原始人abcdefg");
-    EXPECT_EQ(platform::utf16Length(input->text()), 10u);
+    EXPECT_EQ(textInput->text(), "原始人abcdefg");
+    EXPECT_EQ(platform::utf16Length(textInput->text()), 10u);
     EXPECT_EQ(log, (std::vector<std::string>{"change:原始人abcdefg bubbling"}));
 }
 
 TEST_F(TextInputTest, ACompositionShowsInPlaceAndOnlyItsCommitChangesTheText) {
-    input->addEventListener("change", recorder());
+    textInput->addEventListener("change", recorder());
     focusInput();
     inject([](platform::Input& in) { in.compositionText("yuan", 4); });
-    EXPECT_EQ(input->textField->compositionText(), "yuan");
-    EXPECT_EQ(input->text(), "");
+    EXPECT_EQ(textInput->textField->compositionText(), "yuan");
+    EXPECT_EQ(textInput->text(), "");
     EXPECT_TRUE(log.empty());
     type("原");
-    EXPECT_EQ(input->textField->compositionText(), "");
+    EXPECT_EQ(textInput->textField->compositionText(), "");
     EXPECT_EQ(log, (std::vector<std::string>{"change:原 bubbling"}));
 }
 
@@ -132,24 +132,39 @@ TEST_F(TextInputTest, TheInsertionIsPassedOnOnceFromTheInputAndCancellingItKeeps
     holder->addEventListener(platform::TextEvent::TEXT_INPUT,
                              platform::Callback::lambda([&](const std::shared_ptr<platform::Event>& e) {
                                  auto text = std::static_pointer_cast<platform::TextEvent>(e)->text();
-                                 log.push_back(text + (e->target() == input ? " from the input" : " from elsewhere"));
+                                 log.push_back(text + (e->target() == textInput ? " from the input" : " from elsewhere"));
                                  if (text == "x") e->preventDefault();
                              }));
     focusInput();
     type("y");
     type("x");
     EXPECT_EQ(log, (std::vector<std::string>{"y from the input", "x from the input"}));
-    EXPECT_EQ(input->text(), "y");
+    EXPECT_EQ(textInput->text(), "y");
 }
 
 TEST_F(TextInputTest, ARestrictPatternRefusesOtherCharactersSilently) {
-    input->setRestrict(Value("0-9"));
-    input->addEventListener("change", recorder());
+    textInput->setRestrict(Value("0-9"));
+    textInput->addEventListener("change", recorder());
     focusInput();
     type("a");
     type("7");
-    EXPECT_EQ(input->text(), "7");
+    EXPECT_EQ(textInput->text(), "7");
     EXPECT_EQ(log, (std::vector<std::string>{"change:7 bubbling"}));
+}
+
+TEST_F(TextInputTest, AFocusedInputAsksForTheInputMethodBoxAtItsCaret) {
+    EXPECT_FALSE(input().textInputWanted());
+    focusInput();
+    type("原始");
+    EXPECT_TRUE(input().textInputWanted());
+    const platform::Box box = input().textInputArea();
+    const auto& field = *textInput->textField;
+    const platform::TextBox caret = field.caretBox(field.caretIndex());
+    EXPECT_NEAR(box.left, 100 + field.x() + caret.x, 1.0);
+    EXPECT_NEAR(box.top, 100 + field.y() + caret.y, 1.0);
+    EXPECT_GT(box.left, 100 + field.x() + 20) << "after the typed text, not at the field's start";
+    click(900, 600);
+    EXPECT_FALSE(input().textInputWanted());
 }
 
 TEST_F(TextInputTest, ATextAreasFieldFillsItsBoxWhateverItsTextAndWrapsAtItsWidth) {
