@@ -1,8 +1,5 @@
 #include "game/view/EntityView.hpp"
 
-#include <cmath>
-#include <numbers>
-
 namespace view {
 
 const platform::ClassRecord& EntityView::staticClass() {
@@ -43,17 +40,14 @@ double EntityView::skinRotation() const { return _skin ? _skin->rotation() : rot
 
 void EntityView::setSkinPivot(double x, double y) {
     if (!_skin) return;
-    double dx = x - _skin->x(), dy = y - _skin->y();
-    _rotator = {x, y, std::hypot(dx, dy), 180 - std::atan2(dy, dx) * 180 / std::numbers::pi + _skin->rotation(), true};
+    _rotator.target = _skin;
+    _rotator.setRegPoint(std::make_shared<platform::Point>(x, y));
 }
 
 void EntityView::setSkinRotation(double degrees) {
     if (!_skin) return;
-    if (!_rotator.set) setSkinPivot(_skin->x() + _skin->width() / 2, _skin->y() + _skin->height() / 2);
-    double r = (degrees - _rotator.offset) * std::numbers::pi / 180;
-    _skin->setX(_rotator.pivotX + std::cos(r) * _rotator.dist);
-    _skin->setY(_rotator.pivotY + std::sin(r) * _rotator.dist);
-    _skin->setRotation(degrees);
+    if (!_rotator.regPoint()) setSkinPivot(_skin->x() + _skin->width() / 2, _skin->y() + _skin->height() / 2);
+    _rotator.setRotation(degrees);
 }
 
 }  // namespace view

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "ketrane/display/Rotator.hpp"
 #include "platform/core/Reflection.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Sprite.hpp"
@@ -55,15 +56,8 @@ protected:
     std::shared_ptr<Model> _model;
 
 private:
-    // Turns the skin about a fixed point: where the point is, how far the
-    // skin's origin lies from it and at which angle, taken when it is set.
-    struct Rotator {
-        double pivotX = 0, pivotY = 0, dist = 0, offset = 0;
-        bool set = false;
-    };
-
     std::weak_ptr<SpaceView> _space;
-    Rotator _rotator;
+    ketrane::display::Rotator _rotator;
 };
 
 }  // namespace view
