@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Release configuration, starts the
 # leaderboard service in the background on its defaults (127.0.0.1:8080,
-# SQLite in the data folder) and then the game; the service stops when the
-# game ends. Until the windowed game is built, the game is the terminal
-# edition kaldora-text. Arguments go to the game.
+# SQLite in the data folder) and then the game in a window; the service
+# stops when the game ends. Without a display (no DISPLAY or WAYLAND_DISPLAY)
+# the terminal edition kaldora-text is played instead. Arguments go to the
+# game.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -40,9 +41,9 @@ done
 [ -n "$address" ] || { echo "run.sh: kaldora-leaderboard did not start listening; see $log" >&2; exit 1; }
 echo "run.sh: kaldora-leaderboard listens on http://$address (log: $log)"
 
-if [ -x "$game" ]; then
-  "$game" --server "$address" "$@"
-else
-  echo "run.sh: the windowed game is not built yet; starting the terminal edition."
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); starting the terminal edition."
   "$text_game" --server "$address" "$@"
+else
+  "$game" --server "$address" "$@"
 fi

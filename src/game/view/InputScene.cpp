@@ -1,0 +1,145 @@
+#include "game/view/InputScene.hpp"
+
+#include <string>
+
+#include "game/app/Settings.hpp"
+#include "game/manager/GameManager.hpp"
+#include "game/manager/Singletons.hpp"
+#include "game/view/GameView.hpp"
+#include "game/view/Pictures.hpp"
+#include "ketrane/tween/ViewSwitcher.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/display/Geometry.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/net/OpenUrl.hpp"
+#include "vornui/VornUI.hpp"
+#include "vornui/components/Button.hpp"
+#include "vornui/components/Image.hpp"
+#include "vornui/components/Label.hpp"
+#include "vornui/components/TextInput.hpp"
+
+namespace view {
+
+using platform::Callback;
+using platform::make;
+using vornui::VornUI;
+using vornui::components::Button;
+using vornui::components::Label;
+using vornui::components::Page;
+using vornui::components::TextInput;
+
+const platform::ClassRecord& InputScene::staticClass() {
+    static const platform::ClassRecord& r = platform::ClassBuilder<InputScene>("view::InputScene")
+                                                .base<Page>()
+                                                .constructor([](const platform::Args& a) {
+                                                    return make<InputScene>(a.get<platform::Value>(0, nullptr));
+                                                })
+                                                .build();
+    return r;
+}
+
+namespace {
+
+// A white field with a black border 2 pixels wide that keeps its width
+// when stretched: a 100 × 100 black square, a white 96 × 96 one inside, and
+// a nine-slice grid around the white one.
+std::shared_ptr<platform::Shape> nameFieldBackground() {
+    auto shape = make<platform::Shape>();
+    auto& g = *shape->graphics();
+    g.beginFill(0x000000);
+    g.drawRect(0, 0, 100, 100);
+    g.endFill();
+    g.beginFill(0xFFFFFF);
+    g.drawRect(2, 2, 96, 96);
+    g.endFill();
+    shape->setScale9Grid(std::make_shared<platform::Rectangle>(4, 4, 92, 92));
+    return shape;
+}
+
+Callback opener(const std::string& url) {
+    return Callback::lambda([url] { platform::openURL(url); });
+}
+
+}  // namespace
+
+InputScene::InputScene(platform::ConstructKey key, platform::Value dataSource) : Page(key, std::move(dataSource)) {}
+
+void InputScene::createChildren() {
+    Page::createChildren();
+    const double s = VornUI::scale();
+
+    titleImage = make<vornui::components::Image>();
+    titleImage->setPercentWidth(1);
+    titleImage->setPercentHeight(1);
+    titleImage->setBitmapData(Pictures::title());
+    addChild(titleImage);
+
+    text = make<Label>(PROMPT);
+    text->setWidth(400 * s);
+    text->setFontSize(24 * s);
+    text->setCenterX(0);
+    text->setCenterY(0);
+    addChild(text);
+
+    textInput = make<TextInput>(manager::GameManager::playerName());
+    textInput->setWidth(400 * s);
+    textInput->setCenterX(0);
+    textInput->setCenterY(120 * s);
+    textInput->setAlign("C");
+    textInput->setMaxChars(NAME_LIMIT);
+    textInput->setFontSize(24 * s);
+    textInput->setBgSkin(nameFieldBackground());
+    textInput->addEventListener("change", Callback::bind(self<InputScene>(), &InputScene::onNameChange));
+    addChild(textInput);
+
+    btn = make<Button>(START);
+    btn->setCenterX(0);
+    btn->setCenterY(200 * s);
+    btn->label()->setColor(0x000000);
+    btn->clickHandler = Callback::bind(self<InputScene>(), &InputScene::onFinish);
+    addChild(btn);
+
+    createLinks();
+
+    credits = make<Label>(CREDITS);
+    credits->setWidth(800 * s);
+    credits->setBottom(10 * s);
+    credits->setCenterX(0);
+    credits->setFontSize(24 * s);
+    credits->setAlign("C");
+    addChild(credits);
+}
+
+void InputScene::createLinks() {
+    const double s = VornUI::scale();
+    const app::Settings& settings = app::Settings::current();
+    moreGamesBtn = make<Button>(MORE_GAMES);
+    moreGamesBtn->setRight(10 * s);
+    moreGamesBtn->setTop(10 * s);
+    moreGamesBtn->setHeight(60 * s);
+    moreGamesBtn->clickHandler = opener(settings.moreGamesUrl);
+    addChild(moreGamesBtn);
+
+    weiboBtn = make<Button>(WEIBO);
+    weiboBtn->setRight(10 * s);
+    weiboBtn->setTop(80 * s);
+    weiboBtn->clickHandler = opener(settings.weiboUrl);
+    addChild(weiboBtn);
+}
+
+void InputScene::onNameChange(const std::shared_ptr<platform::Event>&) {
+    const std::string typed = textInput->text();
+    const std::string cleaned = manager::Singletons::sWordFilter()->searchAndReplace(typed);
+    // Writing the cleaned text back is a change again, so this repeats until
+    // a pass changes nothing; every changing pass shortens the text.
+    if (cleaned != typed) textInput->setText(cleaned);
+}
+
+void InputScene::onFinish() {
+    const std::string name = textInput->text();
+    if (name.empty()) return;
+    manager::GameManager::setPlayerName(name);
+    ketrane::tween::ViewSwitcher::switchView(self<InputScene>(), make<GameView>());
+}
+
+}  // namespace view
