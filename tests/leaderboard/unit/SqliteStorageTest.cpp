@@ -31,19 +31,21 @@ protected:
 TEST_F(SqliteStorageTest, KeepsGamesAndCountersAcrossReopening) {
     {
         SqliteStorage storage(path, settings);  // creates the missing folder too
-        storage.store(game("a", 15, "cc"));
-        storage.store(game("b", 3));
+        // The survivor is no chief and both chiefs died, so the two
+        // counters cannot stand in for each other.
+        storage.store(game("a", 15, "ab"));
+        storage.store(game("b", 3, "cc"));
     }
     SqliteStorage reopened(path, settings);
-    const Statistics after = reopened.store(game("a", 6));
+    const Statistics after = reopened.store(game("a", 6, "ca"));
     EXPECT_EQ(after.players, 3);
     EXPECT_EQ(after.survivors, 1);
     EXPECT_EQ(after.liveDaysSum, 24);
-    EXPECT_EQ(after.chiefs, 1);
+    EXPECT_EQ(after.chiefs, 2);
     const std::vector<PlayerEntry> players = reopened.newestPlayers(0, 10);
     ASSERT_EQ(players.size(), 2u);
     EXPECT_EQ(players[0].userGuid, "a");
-    EXPECT_EQ(players[0].actions, "ab");
+    EXPECT_EQ(players[0].actions, "ca");
     EXPECT_EQ(players[1].userGuid, "b");
     EXPECT_EQ(reopened.health().games, 3);
 }
