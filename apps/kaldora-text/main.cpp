@@ -26,9 +26,9 @@
 #include "game/manager/Singletons.hpp"
 #include "game/model/GameObserver.hpp"
 #include "game/model/LeaderboardClient.hpp"
+#include "game/model/RandomStreams.hpp"
 #include "game/model/SurvivalGame.hpp"
 #include "platform/net/HttpClient.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/core/Utf16.hpp"
 
 namespace {
@@ -313,7 +313,8 @@ int run(int argc, char** argv) {
         std::cout << USAGE;
         return 0;
     }
-    if (options.seed) platform::seedRandom(*options.seed);
+    // Both streams from the seed, as the windowed game seeds them.
+    if (options.seed) model::seedRandomStreams(*options.seed);
     if (options.server) manager::GameManager::setRemoteHost(*options.server);
     manager::GameManager::init();
     manager::Constants::init();

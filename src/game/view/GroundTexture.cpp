@@ -14,6 +14,19 @@ std::shared_ptr<platform::BitmapData> GroundTexture::blotches(const platform::Bi
     return copy;
 }
 
+namespace {
+// The grain has a fixed seed, so it is the same image every time: made once.
+const platform::BitmapData& grain() {
+    static const auto image = [] {
+        auto g = std::make_shared<platform::BitmapData>(GroundTexture::SIZE, GroundTexture::SIZE, true);
+        g->noise(GroundTexture::GRAIN_SEED, 0, GroundTexture::GRAIN_HIGH,
+                 platform::BitmapData::RED | platform::BitmapData::GREEN | platform::BitmapData::BLUE, true);
+        return g;
+    }();
+    return *image;
+}
+}  // namespace
+
 std::shared_ptr<platform::BitmapData> GroundTexture::make(uint32_t color, int32_t noiseSeed) {
     auto base = std::make_shared<platform::BitmapData>(SIZE, SIZE, true, color);
     const platform::Rectangle all(0, 0, SIZE, SIZE);
@@ -21,9 +34,7 @@ std::shared_ptr<platform::BitmapData> GroundTexture::make(uint32_t color, int32_
     copy->applyFilter(*copy, all, platform::Point(), platform::BlurFilter(6, 3, 3));
     copy->colorTransform(all, platform::ColorTransform(1, 1, 1, BLOTCH_ALPHA));
     base->draw(*copy, nullptr, nullptr, platform::BlendMode::Multiply);
-    copy->noise(GRAIN_SEED, 0, GRAIN_HIGH, platform::BitmapData::RED | platform::BitmapData::GREEN |
-                                               platform::BitmapData::BLUE, true);
-    base->draw(*copy, nullptr, nullptr, platform::BlendMode::Subtract);
+    base->draw(grain(), nullptr, nullptr, platform::BlendMode::Subtract);
     return base;
 }
 
