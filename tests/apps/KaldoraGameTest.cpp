@@ -63,8 +63,9 @@ bool isPrompt(const std::string& line) { return line.starts_with("第") && line.
 
 // The story panels the terminal edition printed, in the transcript's form:
 // each panel's text and an empty line. Prompts, the refusal to hide by day
-// and the farewell are not panels; what the service's answer added to the
-// last panel (from its first "保存" line on) counts as a panel of its own.
+// and the farewell are not panels; the loading text is one, printed right
+// before the opening story, and what the service's answer added to the last
+// panel (from its first "保存" line on) counts as a panel of its own.
 std::string panelsOf(const std::string& output) {
     std::vector<std::string> lines;
     std::istringstream in(output);
@@ -85,6 +86,7 @@ std::string panelsOf(const std::string& output) {
         if (line.starts_with("保存成功") || line.starts_with("保存失败")) flush();
         current += line + "\n";
         any = true;
+        if (line == "正在加载...") flush();
     }
     flush();
     return panels;
