@@ -1,10 +1,14 @@
 #include "leaderboard/SqliteStorage.hpp"
 
+#include <sys/statvfs.h>
+
 #include <filesystem>
 
 namespace leaderboard {
 
 namespace {
+
+constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
 
 // The writer creates the file; its folder (the data folder) may be new.
 const std::string& withFolder(const std::string& path) {
@@ -27,9 +31,22 @@ SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
 }
 
 SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings)
-    : writer_(withFolder(path), settings),
+    : path_(path),
+      writer_(withFolder(path), settings),
       readers_(static_cast<size_t>(settings.threads),
                [path, timeout = settings.busyTimeoutMs] { return std::make_unique<Reader>(path, timeout); }) {}
+
+// Reads may work while writes fail. After a failed write, a write that
+// changes nothing tells whether it was more than a passing fault; as it
+// may fit in room the failed one left in the log, a nearly full disk
+// counts as failing too.
+bool SqliteStorage::writable() {
+    struct statvfs disk {};
+    const std::string folder = std::filesystem::path(path_).parent_path().string();
+    const bool room = statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0 ||
+                      static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize >= MIN_FREE_BYTES;
+    return room && writer_.probe();
+}
 
 template <typename Use>
 auto SqliteStorage::read(Use&& use) {
@@ -62,8 +79,7 @@ StorageHealth SqliteStorage::health() {
             if (!r.games.step()) throw StorageError("sqlite: the statistics row is missing");
             return r.games.columnInt(0);
         });
-        // Reads may work while writes fail (a full disk): then try one.
-        return {"sqlite", !writer_.failing() || writer_.probe(), games};
+        return {"sqlite", !writer_.failing() || writable(), games};
     } catch (const std::exception&) {
         return {"sqlite", false, 0};
     }

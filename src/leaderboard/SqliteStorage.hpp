@@ -31,7 +31,9 @@ private:
 
     template <typename Use>
     auto read(Use&& use);
+    bool writable();
 
+    std::string path_;
     sqlite::Writer writer_;
     ConnectionPool<Reader> readers_;
 };

@@ -1,6 +1,7 @@
 // The real service, once on SQLite and once on PostgreSQL, driven over HTTP.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +58,13 @@ TEST_P(LeaderboardTest, FetchHoldsTheNewestGameOfEachPlayerNewestFirst) {
     const std::vector<Player> expected = {{"bert", "Bert2", "bbbb"}, {"cleo", "Cleo", "cc"}, {"anna", "Anna2", "abab"}};
     EXPECT_EQ(f.allPlayers(), expected);
     EXPECT_EQ(f.storedGames(), 5);  // every game counts, not only the newest
+    // Past the third player the pages are empty, although there are five games.
+    EXPECT_EQ(fetch(f.port(), "startIndex=2").json().at("result").size(), 1u);
+    for (const char* past : {"startIndex=3", "startIndex=4", "startIndex=9223372036854775807"}) {
+        const HttpAnswer page = fetch(f.port(), past);
+        EXPECT_EQ(page.status, 200) << past;
+        EXPECT_EQ(page.json(), nlohmann::json::parse(R"({"result":[]})")) << past;
+    }
 }
 
 TEST_P(LeaderboardTest, FetchPagesWithDefaultsAndACapOfFifty) {
@@ -131,6 +139,24 @@ TEST_P(LeaderboardTest, EveryBadRequestIsRefusedWithAJsonErrorAndWritesNothing) 
         headers.push_back(form);
         return requestText("POST", SUBMIT, b, headers);
     };
+    // Framing the test writes itself: requestText would add a Content-Length.
+    const auto framed = [&](const std::string& headers, const std::string& b) {
+        return std::string("POST ") + SUBMIT + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + form +
+               "\r\n" + headers + "\r\n" + b;
+    };
+    const auto chunks = [](const std::string& b, size_t size) {
+        std::string out;
+        for (size_t at = 0; at < b.size(); at += size) {
+            const std::string piece = b.substr(at, size);
+            char line[32];
+            std::snprintf(line, sizeof line, "%zx\r\n", piece.size());
+            out += line + piece + "\r\n";
+        }
+        return out + "0\r\n\r\n";
+    };
+    const std::string padded = formEncode(valid.fields()) + "&pad=" + std::string(3000, 'x');
+    const std::string validBody = formEncode(valid.fields());
+    const std::string length = "Content-Length: " + std::to_string(validBody.size()) + "\r\n";
     const struct {
         const char* what;
         std::string request;
@@ -147,6 +173,9 @@ TEST_P(LeaderboardTest, EveryBadRequestIsRefusedWithAJsonErrorAndWritesNothing) 
         {"name only banned", post(body("username", "坏蛋")), 400},
         {"name with newline", post(body("username", "a\nb")), 400},
         {"name not UTF-8", post(body("username", "\xc3\x28")), 400},
+        {"name with a right-to-left override", post(body("username", "ab\u202ecd")), 400},
+        {"name with a zero-width space", post(body("username", "a\u200bb")), 400},
+        {"name only banned once nested", post(body("username", "坏坏蛋蛋")), 400},
         {"actions odd", post(body("actions", "abc")), 400},
         {"actions empty", post(body("actions", "")), 400},
         {"actions letter f", post(body("actions", "af")), 400},
@@ -164,7 +193,12 @@ TEST_P(LeaderboardTest, EveryBadRequestIsRefusedWithAJsonErrorAndWritesNothing) 
         {"JSON body", requestText("POST", SUBMIT, R"({"username":"a"})", {"Content-Type: application/json"}), 415},
         {"no content type", requestText("POST", SUBMIT, formEncode(valid.fields())), 415},
         {"compressed body", post(formEncode(valid.fields()), {"Content-Encoding: gzip"}), 415},
-        {"oversized body", post(formEncode(valid.fields()) + "&pad=" + std::string(3000, 'x')), 413},
+        {"oversized body", post(padded), 413},
+        {"oversized chunked body", framed("Transfer-Encoding: chunked\r\n", chunks(padded, 500)), 413},
+        {"two Content-Lengths", framed(length + "Content-Length: 3\r\n", validBody), 400},
+        {"Content-Length and chunked", framed(length + "Transfer-Encoding: chunked\r\n", chunks(validBody, 50)), 400},
+        {"compressed chunks", framed("Transfer-Encoding: gzip, chunked\r\n", chunks(validBody, 50)), 415},
+        {"unknown transfer coding", framed("Transfer-Encoding: foo\r\n", validBody), 400},
         {"GET on submit", requestText("GET", std::string(SUBMIT) + "?" + formEncode(valid.fields())), 405},
         {"PUT on submit", requestText("PUT", SUBMIT, formEncode(valid.fields()), {form}), 405},
         {"POST on fetch", requestText("POST", FETCH, formEncode(valid.fields()), {form}), 405},
@@ -193,8 +227,43 @@ TEST_P(LeaderboardTest, BannedWordsAreCutFromTheStoredName) {
     f.start();
     f.store({"g-1", "大坏蛋王", "ab", 1, 0});
     f.store({"g-2", "notbad", "ab", 1, 0});
-    const std::vector<Player> expected = {{"g-2", "not", "ab"}, {"g-1", "大王", "ab"}};
+    f.store({"g-3", "大坏坏蛋蛋王", "ab", 1, 0});  // clean only after a second pass, as in the game
+    const std::vector<Player> expected = {{"g-3", "大王", "ab"}, {"g-2", "not", "ab"}, {"g-1", "大王", "ab"}};
     EXPECT_EQ(f.allPlayers(), expected);
+}
+
+TEST_P(LeaderboardTest, AChunkedBodyWithinTheLimitIsStored) {
+    f.start();
+    const std::string body = formEncode(Game{"chunky", "块", "abab", 4, 2}.fields());
+    std::string request = std::string("POST ") + SUBMIT +
+                          " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (size_t at = 0; at < body.size(); at += 7) {
+        const std::string piece = body.substr(at, 7);
+        request += std::to_string(piece.size()) + "\r\n" + piece + "\r\n";  // under 10: decimal is hex
+    }
+    const HttpAnswer answer = sendRaw(f.port(), request + "0\r\n\r\n");
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(f.allPlayers(), (std::vector<Player>{{"chunky", "块", "abab"}}));
+}
+
+// Requests sent back to back on one connection, before any answer: each
+// is answered, in order, so the fetch sees the submit before it.
+TEST_P(LeaderboardTest, PipelinedRequestsAreEachAnsweredInOrder) {
+    f.start();
+    const int fd = connectTo(f.port());
+    ASSERT_GE(fd, 0);
+    const std::string fetchRequest = std::string("GET ") + FETCH + "?startIndex=0&len=10 HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_TRUE(sendAll(fd, keepAliveSubmit(game("piped-1").fields()) + fetchRequest +
+                                keepAliveSubmit(game("piped-2").fields()) + requestText("GET", "/healthz")));
+    const std::vector<HttpAnswer> answers = readAnswers(fd, 5);
+    close(fd);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0].json().at("data").at("COUNT(Players)"), 1);
+    EXPECT_EQ(answers[1].json().at("result").at(0).at("UserGUID"), "piped-1");
+    EXPECT_EQ(answers[2].json().at("data").at("COUNT(Players)"), 2);
+    EXPECT_EQ(answers[3].json().at("storage").at("games"), 2);
+    EXPECT_EQ(answers[3].headers.at("connection"), "close");
 }
 
 TEST_P(LeaderboardTest, RateLimitsCountPerClientAndPerRequestKind) {

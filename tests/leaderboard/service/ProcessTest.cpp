@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "Fixture.hpp"
@@ -88,13 +89,16 @@ TEST_F(ProcessTest, HelpAndBadSettings) {
         runCommand({serviceBinary()}, f.folder + "/env.out", {{"KALDORA_LEADERBOARD_LISTEN", "nowhere"}});
     EXPECT_EQ(badEnv.exitCode, 2);
 
-    // A port in use is a failure to start, said as such.
+    // A port in use is a failure to start, said as such, before any
+    // database is opened (or created, or upgraded).
     ServiceProcess& running = f.start();
+    const std::string other = f.folder + "/other/leaderboard.db";
     const Finished taken = runCommand(
-        {serviceBinary(), "--listen", "127.0.0.1:" + std::to_string(running.port()), "--db", f.database},
+        {serviceBinary(), "--listen", "127.0.0.1:" + std::to_string(running.port()), "--db", "sqlite:" + other},
         f.folder + "/taken.out", {{"KALDORA_WORD_LIST", f.folder + "/words.json"}});
     EXPECT_EQ(taken.exitCode, 1);
     EXPECT_NE(taken.output.find("cannot listen"), std::string::npos) << taken.output;
+    EXPECT_FALSE(std::filesystem::exists(f.folder + "/other")) << "the storage was opened before the port was bound";
 
     const Finished badWords = runCommand({serviceBinary(), "--listen", "127.0.0.1:0", "--db", f.database},
                                          f.folder + "/words.out", {{"KALDORA_WORD_LIST", f.folder + "/missing.json"}});

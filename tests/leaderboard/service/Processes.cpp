@@ -117,6 +117,15 @@ ServiceProcess::~ServiceProcess() {
     if (pid_ > 0) kill();
 }
 
+size_t ServiceProcess::peakMemory() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;  // given in kB
+    }
+    return 0;
+}
+
 std::string ServiceProcess::log() const { return readAll(logPath_, logStart_); }
 
 void ServiceProcess::signal(int sig) const {

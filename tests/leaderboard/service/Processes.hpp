@@ -35,6 +35,8 @@ public:
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     int port() const { return port_; }
+    // The peak resident memory so far (VmHWM), in bytes.
+    size_t peakMemory() const;
     // What this process wrote: a restart appends to the same file.
     std::string log() const;
 

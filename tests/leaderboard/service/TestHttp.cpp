@@ -90,6 +90,43 @@ bool isComplete(const std::string& raw) {
 
 }  // namespace
 
+bool sendAll(int fd, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::vector<HttpAnswer> readAnswers(int fd, size_t count) {
+    std::vector<HttpAnswer> answers;
+    std::string raw;
+    char buffer[4096];
+    while (answers.size() < count) {
+        if (isComplete(raw)) {
+            HttpAnswer answer = parseAnswer(raw);
+            const size_t bodyStart = raw.find("\r\n\r\n") + 4;
+            const size_t length = std::stoul(answer.headers.at("content-length"));
+            answer.body = raw.substr(bodyStart, length);  // the next answer may follow
+            raw.erase(0, bodyStart + length);
+            answers.push_back(std::move(answer));
+            continue;
+        }
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        raw.append(buffer, static_cast<size_t>(n));
+    }
+    return answers;
+}
+
+std::string keepAliveSubmit(const std::vector<std::pair<std::string, std::string>>& fields) {
+    const std::string body = formEncode(fields);
+    return std::string("POST ") + SUBMIT + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
 HttpAnswer sendRaw(int port, const std::string& requestBytes) {
     const int fd = connectTo(port);
     if (fd < 0) return {};

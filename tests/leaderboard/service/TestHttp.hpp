@@ -41,4 +41,12 @@ HttpAnswer healthz(int port);
 // A connected loopback socket, or -1.
 int connectTo(int port);
 
+// Sends all bytes on the socket; false when the peer stopped taking them.
+bool sendAll(int fd, const std::string& bytes);
+// Reads answers from the socket until `count` are complete or it closes.
+std::vector<HttpAnswer> readAnswers(int fd, size_t count);
+
+// A submit's request bytes that keep the connection open.
+std::string keepAliveSubmit(const std::vector<std::pair<std::string, std::string>>& fields);
+
 }  // namespace leaderboard::testing
