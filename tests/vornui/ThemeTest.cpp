@@ -142,7 +142,7 @@ TEST_F(Theme, WithoutAThemeTheRootGivesDefaults) {
     EXPECT_EQ(f->color.value_or(1), 0u);
     EXPECT_FALSE(f->font.has_value());
     auto skin = VornUI::getSkin("bg");
-    ASSERT_TRUE(skin->scale9Box());
+    ASSERT_TRUE(skin->scale9GridRef());
     EXPECT_EQ(skin->width(), 41) << "40 wide with a 1-pixel outline";
 }
 

@@ -1,5 +1,7 @@
 #include "vornui/components/Image.hpp"
 
+#include <utility>
+
 #include "ketrane/display/BitmapDataCore.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/net/IOErrorEvent.hpp"
@@ -122,12 +124,19 @@ void Image::redraw() {
 void Image::runScale9() {
     auto b = bitmap();
     if (!b) return;
+    auto sizeOf = [](const std::shared_ptr<platform::BitmapData>& d) {
+        return d ? std::pair(d->width(), d->height()) : std::pair(0, 0);
+    };
+    const auto before = sizeOf(b->bitmapData());
     if (scale9Rect_ && sourceBmd_)
         b->setBitmapData(ketrane::display::BitmapDataCore::scale9Bmd(sourceBmd_, *scale9Rect_,
                                                                      static_cast<int32_t>(width()),
                                                                      static_cast<int32_t>(height())));
     else
         b->setBitmapData(sourceBmd_);
+    // A picture of another size needs fitting again; the resize that showed
+    // it may have found nothing to fit. The same size ends the exchange.
+    if (sizeOf(b->bitmapData()) != before) callLater(method(&Component::resize));
 }
 
 void Image::onLoadComplete(const std::shared_ptr<Event>& event) {
