@@ -1,6 +1,7 @@
 #include "leaderboard/PgDb.hpp"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <vector>
@@ -80,8 +81,13 @@ Result Connection::run(const char* name, std::span<const std::string> params) {
 
 bool Connection::usable() const { return PQstatus(conn_) == CONNECTION_OK; }
 
+// Between statements the server has nothing to say unless it is ending the
+// connection (a restart or shutdown sends an error and closes), so anything
+// waiting on the socket, or its end, means the connection is done for.
 bool Connection::stillOpen() {
-    return PQconsumeInput(conn_) == 1 && usable() && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    if (!usable() || PQtransactionStatus(conn_) != PQTRANS_IDLE) return false;
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    return poll(&socket, 1, 0) == 0;
 }
 
 }  // namespace leaderboard::postgres

@@ -44,9 +44,9 @@ public:
 
     // False once the connection to the server is lost.
     bool usable() const;
-    // For a connection that has been idle: reads what the server sent
-    // meanwhile, so that one the server closed (a restart) is found broken
-    // before a statement is sent on it. Never blocks.
+    // For a connection that has been idle: whether the server has closed it
+    // meanwhile (a restart), found before a statement is sent on it. Never
+    // blocks.
     bool stillOpen();
 
 private:

@@ -118,6 +118,8 @@ void PgCluster::start() {
     }
 }
 
+void PgCluster::restart() { run("pg_ctl", {"-D", folder_ + "/data", "-m", "fast", "-w", "-t", "60", "restart"}); }
+
 PgCluster::~PgCluster() {
     try {
         if (running_) run("pg_ctl", {"-D", folder_ + "/data", "-m", "immediate", "-w", "stop"});

@@ -19,6 +19,9 @@ public:
     // A new empty database; returns its postgresql:// URL with the password.
     std::string createDatabase();
     const std::string& password() const { return password_; }
+    // Stops the server (closing every connection to it) and starts it again
+    // on the same port.
+    void restart();
 
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
