@@ -85,6 +85,7 @@ void addTextControls(Page& page, std::ostream& log) {
         "冬天有十四天。白天和夜里各做一件事：打猎、捡柴火、休息，或者在夜里把食物藏进自己的房子。"
         "Lines wrap at the width of the field and scroll inside it.");
     area->setSize(L::AREA_WIDTH * s, L::AREA_HEIGHT * s);
+    area->setFontSize(22 * s);
     place(*area, L::AREA_LEFT, L::AREA_TOP);
     page.addElement(area);
 }
