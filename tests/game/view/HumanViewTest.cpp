@@ -30,12 +30,34 @@ TEST_F(HumanViewTest, LooksLikeACavemanWithHisNameAbove) {
     EXPECT_EQ(member->nameTf->text(), "阿土");
     EXPECT_EQ(member->nameTf->x(), -60);
     EXPECT_EQ(member->nameTf->y(), -70);
+    EXPECT_EQ(member->nameTf->width(), 120);
+    EXPECT_EQ(member->nameTf->fontSize(), 18);
+    EXPECT_EQ(member->nameTf->color(), 0x000000u);
+    EXPECT_EQ(member->nameTf->align(), "C");
+    EXPECT_EQ(member->speakLabel->x(), -100);
+    EXPECT_EQ(member->speakLabel->y(), -60);
     EXPECT_FALSE(member->speakLabel->visible());
     EXPECT_EQ(member->member()->getActions(), "ab");
     EXPECT_GE(member->currentTime, 0);
     EXPECT_LT(member->currentTime, 0.4);
     ASSERT_NE(member->humanModel(), nullptr);
     EXPECT_EQ(member->humanModel()->mass, 60);
+}
+
+TEST_F(HumanViewTest, TheNameTagIsDrawnAboveHim) {
+    member->placeAt(300, 300);
+    member->update(0);
+    stage().addChild(member);
+    auto inkAboveHead = [&] {
+        loop().runFrame();
+        int ink = 0;
+        for (int y = 300 - 70; y < 300 - 20; ++y)
+            for (int x = 300 - 60; x < 300 + 60; ++x) ink += view_testing::channel(backend().pixel(x, y), 8) < 100;
+        return ink;
+    };
+    EXPECT_GT(inkAboveHead(), 20);
+    member->setPlayerName("");
+    EXPECT_EQ(inkAboveHead(), 0);
 }
 
 TEST_F(HumanViewTest, RenamingChangesTheTagAtOnce) {

@@ -1,6 +1,8 @@
 #pragma once
 // A headless main loop with a 1136 x 640 stage for the play field's views,
-// the display's random stream seeded so every run draws the same.
+// the toolkit initialised on it as the game does (its labels draw in the
+// toolkit's render passes), and the display's random stream seeded so
+// every run draws the same.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/loop/Tween.hpp"
+#include "vornui/VornTheme.hpp"
+#include "vornui/VornUI.hpp"
 
 namespace view_testing {
 
@@ -29,9 +33,11 @@ protected:
         loop_ = std::make_unique<platform::MainLoop>(std::move(backend), STAGE_WIDTH, STAGE_HEIGHT);
         stage().setScaleMode(platform::Stage::NO_SCALE);
         stage().setAlign("TL");
+        vornui::VornUI::init(loop_->stage(), std::make_shared<vornui::VornTheme>("minLength"));
     }
     void TearDown() override {
         platform::Tweens::killAll();
+        vornui::VornUI::reset();
         loop_.reset();
     }
 

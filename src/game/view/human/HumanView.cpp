@@ -4,7 +4,6 @@
 #include "game/view/Pictures.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/loop/Tween.hpp"
-#include "platform/text/TextFormat.hpp"
 
 namespace view::human {
 
@@ -26,22 +25,16 @@ const platform::ClassRecord& HumanView::staticClass() {
 
 namespace {
 
-constexpr const char* FONT = "微软雅黑";
-
-std::shared_ptr<platform::TextField> textTag(double x, double y, double width, double size, uint32_t color) {
-    auto field = platform::make<platform::TextField>();
-    auto format = std::make_shared<platform::TextFormat>();
-    format->font = FONT;
-    format->size = size;
-    format->color = color;
-    format->align = platform::TextAlign::Center;
-    field->setDefaultTextFormat(format);
-    field->setSelectable(false);
-    field->setMouseEnabled(false);
-    field->setX(x);
-    field->setY(y);
-    field->setWidth(width);
-    return field;
+// A centred caption in the member's own coordinates. The play field is
+// scaled with the game layer, so these sizes are not the toolkit's scale.
+std::shared_ptr<vornui::components::Label> caption(double x, double y) {
+    auto label = platform::make<vornui::components::Label>(std::string());
+    label->setX(x);
+    label->setY(y);
+    label->setAlign("C");
+    label->setColor(0x000000);
+    label->setFontSize(18);
+    return label;
 }
 
 }  // namespace
@@ -57,10 +50,9 @@ void HumanView::createData() {
     graveBmd = Pictures::grave();
     _model = std::make_shared<vornWorld::entity::creature::HumanModel>();
     currentTime = model::displayRandom() * JUMP_TIME;
-    nameTf = textTag(-60, -70, 120, 18, 0x000000);
-    nameTf->setHeight(26);
-    speakLabel = textTag(-100, -60, 200, 18, 0x000000);
-    speakLabel->setAutoSize("center");
+    nameTf = caption(-60, -70);
+    nameTf->setWidth(120);
+    speakLabel = caption(-100, -60);
     speakLabel->setVisible(false);
 }
 
@@ -82,7 +74,7 @@ std::shared_ptr<vornWorld::entity::creature::HumanModel> HumanView::humanModel()
 
 void HumanView::setPlayerName(const std::string& name) {
     _member->setPlayerName(name);
-    nameTf->setText(name);
+    nameTf->setText(platform::Value(name));
 }
 
 void HumanView::update(double deltaTime) {
@@ -118,7 +110,7 @@ void HumanView::moveTo(double x, double y) {
 }
 
 void HumanView::speak(std::string_view content, double duration) {
-    speakLabel->setText(content);
+    speakLabel->setText(platform::Value(content));
     speakLabel->setVisible(true);
     platform::clearTimeout(_shutupTimer);
     _shutupTimer = platform::setTimeout(platform::Callback::bind(self<HumanView>(), &HumanView::shutup),

@@ -15,8 +15,8 @@
 #include "game/model/TribeMember.hpp"
 #include "game/view/DynamicEntityView.hpp"
 #include "platform/pixels/BitmapData.hpp"
-#include "platform/text/TextField.hpp"
 #include "vornWorld/entity/creature/HumanModel.hpp"
+#include "vornui/components/Label.hpp"
 
 namespace view::human {
 
@@ -57,8 +57,8 @@ public:
     double currentTime = 0;  // the bob's phase, seconds
     double jumpTime = JUMP_TIME;
     std::shared_ptr<platform::BitmapData> graveBmd;
-    std::shared_ptr<platform::TextField> nameTf;
-    std::shared_ptr<platform::TextField> speakLabel;
+    std::shared_ptr<vornui::components::Label> nameTf;
+    std::shared_ptr<vornui::components::Label> speakLabel;
 
 protected:
     void createData() override;
