@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ControlStage.hpp"
 #include "platform/core/Containers.hpp"
@@ -150,6 +151,29 @@ TEST_F(LabelTest, ATextInputsBackgroundShowsFromTheStartALabelsDoesNot) {
     ASSERT_TRUE(input->bgSkin());
     EXPECT_TRUE(input->bgSkin()->visible());
     EXPECT_EQ(input->getChildIndex(input->bgSkin()), 0);
+}
+
+TEST_F(LabelTest, ControlsMadeByNameTakeTheirPropertiesFromAConfigurationObject) {
+    auto o = make<platform::Object>();
+    o->set("width", Value(300.0));
+    o->set("align", Value("R"));
+    o->set("size", Value(20.0));
+    o->set("color", Value(0xFF0000u));
+    o->set("maxChars", Value(10));
+    const platform::ClassRecord* record = platform::classByName("vornui.components::TextInput");
+    ASSERT_TRUE(record);
+    const Value made = record->construct(std::vector<Value>{Value("名字"), Value(o)});
+    auto input = made.as<TextInput>();
+    ASSERT_TRUE(input);
+    onStage(input);
+    EXPECT_EQ(input->text(), "名字");
+    EXPECT_DOUBLE_EQ(input->width(), 300);
+    EXPECT_EQ(input->textField->maxChars(), 10);
+    auto f = input->textField->getTextFormat();
+    EXPECT_EQ(f->align, TextAlign::Right);
+    EXPECT_EQ(f->size, 20);
+    EXPECT_EQ(f->color, 0xFF0000u);
+    EXPECT_EQ(platform::getProperty(made, "size").toNumber(), 20);
 }
 
 // Pixels: Chinese text centred over the label's width in a plain node.
