@@ -54,7 +54,7 @@ const platform::ClassRecord& ResumeDownloader::staticClass() {
     return r;
 }
 
-ResumeDownloader::ResumeDownloader() : _rangeloader(make<URLLoader>()) {
+ResumeDownloader::ResumeDownloader(platform::ConstructKey) : _rangeloader(make<URLLoader>()) {
     _rangeloader->setDataFormat(platform::URLLoaderDataFormat::BINARY);
 }
 

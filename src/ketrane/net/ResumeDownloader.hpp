@@ -37,7 +37,7 @@ public:
     static constexpr double RANGE = 100000;
     static constexpr const char* EXTENSION = "dl";
 
-    ResumeDownloader();
+    explicit ResumeDownloader(platform::ConstructKey);
     ~ResumeDownloader() override;
     void afterConstruct() override;
 

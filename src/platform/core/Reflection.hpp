@@ -59,8 +59,9 @@ private:
 template <class T, class... A>
 std::shared_ptr<T> make(A&&... args);
 
-// The pass of make<T>(): a class with construction hooks takes one as the
-// first parameter of every constructor, so only the factory can call them and
+// The pass of make<T>(): a class with construction hooks (one that overrides
+// afterConstruct, or derives from one that does) takes one as the first
+// parameter of every constructor, so only the factory can call them and
 // std::make_shared<T>() cannot skip the hooks. Copyable, but only make() can
 // create one.
 class ConstructKey {
@@ -70,8 +71,14 @@ class ConstructKey {
 };
 
 // Makes an object with construction hooks: runs the constructor, which only
-// stores its arguments, then afterConstruct(), whose overrides run the hook
-// sequence and then each class's own steps, base to derived.
+// stores its arguments, then afterConstruct(). Its overrides call their base
+// first, so the steps run in this order:
+//   1. preinitialize, 2. createChildren, 3. initialize (the hook sequence
+//      the toolkit's base component runs, each dispatching to the most
+//      derived override),
+//   4. the configuration object, applied to the finished children,
+//   5. each class's own "after the base constructor" steps, base to derived.
+// A class without hooks is made with its ordinary constructor.
 template <class T, class... A>
 std::shared_ptr<T> make(A&&... args) {
     std::shared_ptr<T> p;

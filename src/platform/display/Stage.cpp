@@ -24,7 +24,7 @@ const ClassRecord& Stage::staticClass() {
     return r;
 }
 
-Stage::Stage(int width, int height)
+Stage::Stage(ConstructKey, int width, int height)
     : designWidth_(std::max(width, 1)), designHeight_(std::max(height, 1)), windowWidth_(designWidth_),
       windowHeight_(designHeight_), stageWidth_(designWidth_), stageHeight_(designHeight_),
       fullScreenWidth_(designWidth_), fullScreenHeight_(designHeight_) {}

@@ -31,7 +31,7 @@ public:
     static constexpr const char* NO_BORDER = "noBorder";
 
     // The design size, which is also the first window size.
-    explicit Stage(int width = 800, int height = 600);
+    explicit Stage(ConstructKey, int width = 800, int height = 600);
     void afterConstruct() override;
 
     int stageWidth() const { return stageWidth_; }

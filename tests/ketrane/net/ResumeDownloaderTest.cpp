@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "DebugCapture.hpp"
 #include "DownloadTestSupport.hpp"
 #include "ketrane/net/ResumeDownloader.hpp"
@@ -15,6 +17,9 @@ using download_testing::DownloadLog;
 using download_testing::resourceOf;
 using ketrane::net::ResumeDownloader;
 using platform::make;
+
+// Its construction steps make the range loader: only make<> may build it.
+static_assert(!std::is_default_constructible_v<ResumeDownloader>);
 
 class ResumeDownloaderTest : public download_testing::DownloadTest {
 protected:
