@@ -111,6 +111,21 @@ TEST_F(LabelTest, AlignPlacesTheFieldVerticallyAndAlignsTheTextInIt) {
     }
 }
 
+TEST_F(LabelTest, MarkupReadsAsTheRuntimesFormAndWrittenMarkupShowsAsWritten) {
+    auto label = onStage(make<Label>("a<b & 火"));
+    const std::string markup = label->htmlText();
+    EXPECT_NE(markup.find("a&lt;b &amp; 火"), std::string::npos) << markup;
+    EXPECT_EQ(markup.rfind("<P ALIGN=", 0), 0u) << markup;
+    EXPECT_NE(markup.find("SIZE=\"27\""), std::string::npos) << markup;
+    label->addEventListener("change", recorder());
+    label->setHtmlText(Value(markup));
+    EXPECT_TRUE(log.empty()) << "the same markup changes nothing";
+    label->setHtmlText(Value("<B>粗</B>"));
+    pass();
+    EXPECT_EQ(label->text(), "<B>粗</B>");
+    EXPECT_EQ(log, (std::vector<std::string>{"change:-"}));
+}
+
 TEST_F(LabelTest, ColourReachesTheWholeVisibleTextBeforeAnyPass) {
     auto label = onStage(make<Label>("篝火"));
     label->setColor(0xFF0000);
