@@ -22,6 +22,7 @@
 #include "platform/input/InputScript.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/backends/SdlBackend.hpp"
+#include "platform/display/RenderCache.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/backends/WindowOptions.hpp"
 
@@ -74,7 +75,8 @@ int run(std::vector<std::string> args) {
             continue;
         }
         if (arg == "--help" || arg == "-h") {
-            std::cout << USAGE << platform::WINDOW_OPTIONS_HELP;
+            std::cout << USAGE << platform::WINDOW_OPTIONS_HELP << platform::RENDERER_OPTION_HELP
+                      << platform::RENDER_CACHE_HELP;
             return 0;
         }
         std::cerr << "kaldora-demo: unknown argument \"" << arg << "\" (see --help)\n";

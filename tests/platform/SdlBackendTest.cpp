@@ -327,4 +327,31 @@ TEST(SdlKeyCodes, TranslateToTheRuntimeCodes) {
         EXPECT_EQ(runtimeKeyCode(c.sym, c.scancode), c.code) << "SDL key 0x" << std::hex << c.sym;
 }
 
+TEST(SdlRenderer, TheSettingNamesOneOfThreeRenderers) {
+    EXPECT_EQ(parseRendererChoice("software"), RendererChoice::Software);
+    EXPECT_EQ(parseRendererChoice("accelerated"), RendererChoice::Accelerated);
+    EXPECT_EQ(parseRendererChoice("auto"), RendererChoice::Auto);
+    EXPECT_EQ(parseRendererChoice("opengl"), std::nullopt);
+    auto lookup = [](const char* value) {
+        return [value](const char* name) -> const char* {
+            return std::strcmp(name, "KALDORA_RENDERER") == 0 ? value : nullptr;
+        };
+    };
+    std::string warning;
+    EXPECT_EQ(rendererChoiceFrom(lookup(nullptr), &warning), RendererChoice::Auto);
+    EXPECT_EQ(rendererChoiceFrom(lookup("software"), &warning), RendererChoice::Software);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(rendererChoiceFrom(lookup("gpu"), &warning), RendererChoice::Auto);
+    EXPECT_NE(warning.find("\"gpu\""), std::string::npos) << warning;
+}
+
+TEST(SdlRenderer, SoftwareIsDrawnWithSdlsOwnRenderer) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SdlBackend::Options options;
+    options.window.width = 64, options.window.height = 48;
+    options.renderer = RendererChoice::Software;
+    SdlBackend backend(options);
+    EXPECT_EQ(backend.rendererName(), "software");
+}
+
 }  // namespace

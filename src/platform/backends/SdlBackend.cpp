@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/core/Clock.hpp"
@@ -126,17 +128,20 @@ bool drawsOnCpu(SDL_Renderer* renderer) {
     return false;
 }
 
-// Accelerated when the machine has a GPU, else SDL's software renderer
-// straight onto the window (no GL texture behind the window's surface).
-// No vsync: the main loop paces frames at the stage's rate itself. A
-// renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is.
-SDL_Renderer* makeRenderer(SDL_Window* window) {
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool chosen = asked && *asked;
-    if (SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
-        if (chosen || !drawsOnCpu(accelerated)) return accelerated;
-        SDL_DestroyRenderer(accelerated);
+// Whether the kernel shows a GPU: a DRM device node. Without one, GL could
+// only draw on the CPU, and loading it would cost memory and start-up time
+// for nothing.
+bool hasGpuDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return true;
     }
+    return false;
+}
+
+SDL_Renderer* softwareRenderer(SDL_Window* window) {
+    // Straight onto the window, no GL texture behind the window's surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
@@ -194,19 +199,71 @@ SdlBackend::VideoSubsystem::~VideoSubsystem() {
     SDL_Quit();
 }
 
+std::optional<RendererChoice> parseRendererChoice(std::string_view text) {
+    if (text == "auto") return RendererChoice::Auto;
+    if (text == "software") return RendererChoice::Software;
+    if (text == "accelerated") return RendererChoice::Accelerated;
+    return std::nullopt;
+}
+
+RendererChoice rendererChoiceFrom(const EnvironmentLookup& environment, std::string* warning) {
+    const char* value = environment("KALDORA_RENDERER");
+    if (!value || !*value) return RendererChoice::Auto;
+    if (auto choice = parseRendererChoice(value)) return *choice;
+    if (warning)
+        *warning = std::string("KALDORA_RENDERER: \"") + value + "\" is not software, accelerated or auto; using auto";
+    return RendererChoice::Auto;
+}
+
+const char* const RENDERER_OPTION_HELP =
+    "  KALDORA_RENDERER=software|accelerated|auto\n"
+    "                      how the window is drawn (default auto: the GPU when there is one)\n";
+
 SdlBackend::SdlBackend(const Options& options) {
     useRealClock();
+    RendererChoice choice = RendererChoice::Auto;
+    if (options.renderer) {
+        choice = *options.renderer;
+    } else {
+        std::string warning;
+        choice = rendererChoiceFrom([](const char* name) -> const char* { return std::getenv(name); }, &warning);
+        if (!warning.empty()) SDL_Log("kaldora: %s", warning.c_str());
+    }
+    openWindow(options);
+    makeRenderer(choice, options);
+    arrowCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+    handCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+    // Text input runs only while a field has the focus (updateTextInput).
+    SDL_StopTextInput();
+}
+
+void SdlBackend::openWindow(const Options& options) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options.window.width, options.window.height, flags));
     if (!window_) throw sdlError("SDL could not open a window");
-    renderer_.reset(makeRenderer(window_.get()));
+}
+
+// No vsync: the main loop paces frames at the stage's rate itself. A
+// renderer asked for by name (SDL_RENDER_DRIVER) is taken as it is.
+void SdlBackend::makeRenderer(RendererChoice choice, const Options& options) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    } else if (choice == RendererChoice::Accelerated || (choice == RendererChoice::Auto && hasGpuDevice())) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (renderer_ && choice == RendererChoice::Auto && drawsOnCpu(renderer_.get())) {
+            // A window that had GL keeps it loaded: a new window lets it go.
+            renderer_.reset();
+            window_.reset();
+            openWindow(options);
+        }
+        if (!renderer_ && choice == RendererChoice::Accelerated)
+            SDL_Log("kaldora: no accelerated renderer (%s); drawing in software", SDL_GetError());
+    }
+    if (!renderer_) renderer_.reset(softwareRenderer(window_.get()));
     if (!renderer_) throw sdlError("SDL could not make a renderer");
-    arrowCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
-    handCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
-    // Text input runs only while a field has the focus (updateTextInput).
-    SDL_StopTextInput();
 }
 
 SdlBackend::~SdlBackend() {

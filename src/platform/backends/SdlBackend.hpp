@@ -8,8 +8,12 @@
 // drawn 1:1. Frames are paced by the main loop; between them the backend
 // sleeps in SDL_WaitEventTimeout, so an idle window costs no busy core.
 // F11 toggles full screen, Escape leaves it; closing the window ends the
-// loop. A renderer is tried with acceleration first and in software after,
-// so the backend also runs under Xvfb.
+// loop.
+//
+// The renderer is a setting, KALDORA_RENDERER: "software" (SDL's own, on
+// the CPU), "accelerated" (the GPU's), or "auto" (the default): accelerated
+// when the machine has a GPU device and its GL does not itself draw on the
+// CPU, software otherwise. A machine without a GPU device never loads GL.
 
 #include <cairo.h>
 
@@ -18,7 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/backends/Backend.hpp"
 #include "platform/input/Input.hpp"
@@ -45,11 +49,23 @@ public:
     void setText(const std::string& utf8) override;
 };
 
+enum class RendererChoice { Auto, Software, Accelerated };
+
+// "auto", "software" or "accelerated"; none otherwise.
+std::optional<RendererChoice> parseRendererChoice(std::string_view text);
+// KALDORA_RENDERER from the lookup (auto when unset); an unknown value gives
+// auto and a warning.
+RendererChoice rendererChoiceFrom(const EnvironmentLookup& environment, std::string* warning = nullptr);
+// The line of --help that describes the setting.
+extern const char* const RENDERER_OPTION_HELP;
+
 class SdlBackend : public Backend {
 public:
     struct Options {
         WindowOptions window;
         std::string title = "Kaldora";
+        // None: from KALDORA_RENDERER.
+        std::optional<RendererChoice> renderer;
     };
 
     // Opens the window; raises std::runtime_error when SDL cannot.
@@ -86,6 +102,8 @@ private:
         VideoSubsystem& operator=(const VideoSubsystem&) = delete;
     };
 
+    void openWindow(const Options& options);
+    void makeRenderer(RendererChoice choice, const Options& options);
     void handle(const SDL_Event& event, MainLoop& loop);
     void handleWindowEvent(const SDL_Event& event, MainLoop& loop);
     void handleKey(const SDL_Event& event, Input& input);

@@ -22,6 +22,10 @@ size_t renderCacheBudget(const char* megabytes, std::string* warning) {
     return value << 20;
 }
 
+const char* const RENDER_CACHE_HELP =
+    "  KALDORA_RENDER_CACHE_MB=N\n"
+    "                      megabytes of drawn pixels kept between frames (default 128)\n";
+
 RenderCache& RenderCache::instance() {
     // Never destroyed: renderers held by other statics may outlive it.
     static RenderCache* cache = [] {

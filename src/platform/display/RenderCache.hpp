@@ -62,5 +62,7 @@ private:
 // The budget in bytes from a value of KALDORA_RENDER_CACHE_MB (null: the
 // default); an unreadable value gives the default and a warning.
 size_t renderCacheBudget(const char* megabytes, std::string* warning = nullptr);
+// The line of --help that describes the setting.
+extern const char* const RENDER_CACHE_HELP;
 
 }  // namespace platform
