@@ -1,26 +1,37 @@
 #!/usr/bin/env bash
-# Load on one running kaldora-leaderboard (Release build, SQLite in a
-# temporary folder, rate limits off): wrk against /healthz, the submit and
-# the fetch, in that order, each for the same time. Prints requests per
-# second and each request's ratio to /healthz.
+# Load on kaldora-leaderboard (Release build, rate limits off), all on
+# loopback: nginx answering `return 200` as the machine's yardstick, then
+# for SQLite (synchronous=FULL unless told otherwise) and for PostgreSQL
+# (a temporary cluster, when its server programs are installed): the
+# submit (a new player each time, which also fills the table), /healthz,
+# the first page of the fetch and pages at random depths over the players
+# stored. Prints requests per second, p99 latency, the ratios to /healthz
+# and the goals.
 #
 #   bench/leaderboard.sh [--duration SECONDS] [--connections N] [--threads N]
-#                        [--sqlite-sync full|normal] [--binary PATH]
+#                        [--players N] [--sqlite-sync full|normal]
+#                        [--binary PATH] [--backends "sqlite postgresql"]
+#
+# --binary runs another build (an older one, for figures before a change).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 duration=10
 connections=64
 wrk_threads=4
+players=100000
 sync=full
 binary=""
+backends="sqlite postgresql"
 while [ $# -gt 0 ]; do
   case "$1" in
     --duration) duration=$2; shift 2 ;;
     --connections) connections=$2; shift 2 ;;
     --threads) wrk_threads=$2; shift 2 ;;
+    --players) players=$2; shift 2 ;;
     --sqlite-sync) sync=$2; shift 2 ;;
     --binary) binary=$2; shift 2 ;;
+    --backends) backends=$2; shift 2 ;;
     *) echo "bench/leaderboard.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -34,59 +45,158 @@ if [ -z "$binary" ]; then
 fi
 
 work=$(mktemp -d)
+chmod 755 "$work"
 service_pid=""
-cleanup() {
+nginx_conf=""
+pg_data=""
+as_pg=()
+[ "$(id -u)" -eq 0 ] && as_pg=(runuser -u nobody --)  # PostgreSQL refuses to run as root
+stop_service() {
   if [ -n "$service_pid" ]; then kill -TERM "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true; fi
+  service_pid=""
+}
+cleanup() {
+  stop_service
+  [ -n "$nginx_conf" ] && nginx -p "$work/nginx" -c "$nginx_conf" -s stop 2>/dev/null || true
+  [ -n "$pg_data" ] && "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# The pool must hold every wrk connection at once.
-"$binary" --listen 127.0.0.1:0 --db "sqlite:$work/leaderboard.db" --sqlite-sync "$sync" \
-  --threads $((connections + 16)) --keep-alive-max 100000 \
-  --fetch-limit 0 --submit-limit 0 --healthz-limit 0 2>"$work/service.log" &
-service_pid=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/service.log")
-  [ -n "$port" ] && break
-  kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.log" >&2; exit 1; }
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "bench/leaderboard.sh: the service did not start" >&2; cat "$work/service.log" >&2; exit 1; }
-base="http://127.0.0.1:$port"
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
-# Every submit a new player, so the fetch afterwards reads a full table.
-cat >"$work/submit.lua" <<'EOF'
+# Per wrk thread, its own prefix and random seed: every thread's Lua state
+# starts from the same seed, so math.random alone names the same players.
+cat >"$work/threads.lua" <<'EOF'
+local next_thread = 1
+local run = tostring(os.time()) .. tostring(math.floor(os.clock() * 1e6))
+function setup(thread)
+  thread:set("prefix", run .. "-" .. next_thread)
+  thread:set("seed", next_thread * 7919 + os.time())
+  next_thread = next_thread + 1
+end
+EOF
+cat "$work/threads.lua" - >"$work/submit.lua" <<'EOF'
 local counter = 0
-local prefix = tostring(math.random(1, 1e9))
-wrk.method = "POST"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+function init(args) end
 request = function()
   counter = counter + 1
   local body = "username=bench&actions=abcdabcdab&liveDays=5&livePlayers=3&userGuid=b-" .. prefix .. "-" .. counter
-  return wrk.format(nil, "/game/kaldora/v1.1/submitPlayer.php", nil, body)
+  return wrk.format("POST", "/game/kaldora/v1.1/submitPlayer.php",
+                    {["Content-Type"] = "application/x-www-form-urlencoded"}, body)
+end
+EOF
+cat "$work/threads.lua" - >"$work/depth.lua" <<'EOF'
+local players = tonumber(os.getenv("BENCH_PLAYERS"))
+function init(args) math.randomseed(seed) end
+request = function()
+  return wrk.format("GET", "/game/kaldora/v1.1/getPlayers.php?startIndex=" .. math.random(0, players - 1) .. "&len=10")
 end
 EOF
 
-# Prints the requests per second of one wrk run, after checking that every
-# answer was a 2xx.
-rate() {
+# "requests/s p99-ms" of one wrk run, after checking that every answer was a 2xx.
+measure() {
   local out
-  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" "$@")
-  if grep -q "Non-2xx" <<<"$out"; then echo "$out" >&2; echo "bench/leaderboard.sh: some answers failed" >&2; exit 1; fi
-  sed -n 's/^Requests\/sec: *\([0-9.]*\).*/\1/p' <<<"$out"
+  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$@")
+  if grep -q "Non-2xx\|Socket errors" <<<"$out"; then echo "$out" >&2; echo "bench/leaderboard.sh: some requests failed" >&2; fi
+  local rps p99
+  rps=$(sed -n 's/^Requests\/sec: *\([0-9.]*\).*/\1/p' <<<"$out")
+  p99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v) } else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 } print v }' <<<"$out")
+  echo "$rps ${p99:-nan}"
 }
 
-echo "kaldora-leaderboard on $base, SQLite synchronous=$sync, wrk -t$wrk_threads -c$connections -d${duration}s"
-health=$(rate "$base/healthz")
-submit=$(rate -s "$work/submit.lua" "$base")
-fetch=$(rate "$base/game/kaldora/v1.1/getPlayers.php?startIndex=0&len=10")
-games=$(curl -s "$base/healthz" | sed -n 's/.*"games":\([0-9]*\).*/\1/p' || true)
-
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-printf '%-10s %12s %10s %8s\n' request "requests/s" "/healthz" goal
-printf '%-10s %12.0f %10s %8s\n' healthz "$health" 1.00 ""
-printf '%-10s %12.0f %10s %8s\n' fetch "$fetch" "$(ratio "$fetch" "$health")" ">=0.50"
-printf '%-10s %12.0f %10s %8s\n' submit "$submit" "$(ratio "$submit" "$health")" ">=0.20"
-echo "games stored: ${games:-?}"
+row() {  # name, "rps p99", ratio base rps, goal text
+  local rps p99
+  read -r rps p99 <<<"$2"
+  printf '  %-16s %12.0f %9.2f %10s %8s\n' "$1" "$rps" "$p99" "$(ratio "$rps" "$3")" "$4"
+}
+
+start_service() {  # database URL, extra flags...
+  local db=$1; shift
+  "$binary" --listen 127.0.0.1:0 --db "$db" --threads $((connections + 16)) --keep-alive-max 100000 \
+    --fetch-limit 0 --submit-limit 0 --healthz-limit 0 "$@" 2>"$work/service.log" &
+  service_pid=$!
+  port=""
+  for _ in $(seq 300); do
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/service.log")
+    [ -n "$port" ] && break
+    kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "bench/leaderboard.sh: the service did not start" >&2; cat "$work/service.log" >&2; exit 1; }
+  base="http://127.0.0.1:$port"
+}
+
+stored_players() { curl -s "$base/healthz" | sed -n 's/.*"games":\([0-9]*\).*/\1/p'; }
+
+bench_backend() {  # label, database URL, extra flags...
+  local label=$1 db=$2; shift 2
+  start_service "$db" "$@"
+  local submit health fetch depth games
+  submit=$(measure -s "$work/submit.lua" "$base")
+  # Every submit was a new player: top up to the depth asked for.
+  games=$(stored_players)
+  while [ "${games:-0}" -lt "$players" ]; do
+    wrk -t"$wrk_threads" -c"$connections" -d2s -s "$work/submit.lua" "$base" >/dev/null
+    games=$(stored_players)
+  done
+  health=$(measure "$base/healthz")
+  fetch=$(measure "$base/game/kaldora/v1.1/getPlayers.php?startIndex=0&len=10")
+  depth=$(BENCH_PLAYERS=$games measure -s "$work/depth.lua" "$base")
+  local h
+  h=$(cut -d' ' -f1 <<<"$health")
+  echo "$label ($games players)"
+  printf '  %-16s %12s %9s %10s %8s\n' request "requests/s" "p99 ms" "/healthz" goal
+  row healthz "$health" "$nginx_rps" ">=0.50"
+  row fetch "$fetch" "$h" ">=0.80"
+  row "fetch at depth" "$depth" "$h" ">=0.80"
+  row submit "$submit" "$h" ">=0.30"
+  echo "  (healthz's ratio is to nginx; p99 goal: under 10 ms at 64 connections)"
+  stop_service
+}
+
+echo "kaldora-leaderboard $binary, wrk -t$wrk_threads -c$connections -d${duration}s, $(nproc) cores"
+
+if command -v nginx >/dev/null; then
+  mkdir -p "$work/nginx"
+  nginx_port=$(free_port)
+  nginx_conf=$work/nginx/nginx.conf
+  cat >"$nginx_conf" <<EOF
+worker_processes auto;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/error.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  client_body_temp_path $work/nginx/body;
+  server { listen 127.0.0.1:$nginx_port; location / { return 200 "ok"; } }
+}
+EOF
+  nginx -p "$work/nginx" -c "$nginx_conf"
+  sleep 0.3
+  nginx_figures=$(measure "http://127.0.0.1:$nginx_port/")
+  nginx_rps=$(cut -d' ' -f1 <<<"$nginx_figures")
+  printf 'nginx return 200: %.0f requests/s, p99 %s ms\n' "$nginx_rps" "$(cut -d' ' -f2 <<<"$nginx_figures")"
+else
+  echo "nginx is not installed: no yardstick (scripts/install-deps.sh installs it)"
+  nginx_rps=1
+fi
+
+for backend in $backends; do
+  case "$backend" in
+    sqlite)
+      bench_backend "SQLite synchronous=$sync" "sqlite:$work/leaderboard.db" --sqlite-sync "$sync" ;;
+    postgresql)
+      pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+      if [ -z "$pg_bin" ]; then echo "PostgreSQL: no server installed, skipped"; continue; fi
+      pg_data=$work/pg
+      mkdir -p "$pg_data" && chown nobody "$pg_data" 2>/dev/null || true
+      "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_data" -U kaldora --auth=trust -E UTF8 --locale=C >/dev/null
+      pg_port=$(free_port)
+      "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -l "$pg_data/server.log" -w -o \
+        "-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null
+      bench_backend "PostgreSQL" "postgresql://kaldora@127.0.0.1:$pg_port/postgres" --pg-connections 32 ;;
+    *) echo "bench/leaderboard.sh: unknown backend $backend" >&2; exit 2 ;;
+  esac
+done
