@@ -19,7 +19,7 @@
 #include "platform/core/Callback.hpp"
 #include "platform/display/Filters.hpp"
 #include "platform/display/Geometry.hpp"
-#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/KeyboardEvent.hpp"
 #include "platform/input/MouseEvent.hpp"
@@ -90,7 +90,10 @@ void GameView::onAddedToStage(const std::shared_ptr<platform::Event>&) {
 void GameView::start() {
     auto me = self<GameView>();
     auto stage = this->stage();
-    _oefManager = make<ketrane::manager::UpdateManager>(stage, true);
+    // Ticks on a display object of its own: enterFrame reaches every live
+    // object, and a manager holding the stage would keep the stage, and
+    // this screen on it, alive in a cycle.
+    _oefManager = make<ketrane::manager::UpdateManager>(nullptr, true);
     _oefManager->addFun(Callback::bind(me, &GameView::update));
     _keyListener = Callback::bind(me, &GameView::onKeyDown);
     stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, _keyListener);
@@ -132,7 +135,9 @@ void GameView::createScene() {
     createBuildings();
     listenForClicks(_spaceView->ground(), Place::Ground);
 
-    nightMask = make<platform::Shape>();
+    nightMask = make<platform::Sprite>();
+    nightMask->setMouseEnabled(false);
+    nightMask->setMouseChildren(false);
     nightMask->graphics()->beginFill(0x000000, NIGHT_MASK_ALPHA);
     nightMask->graphics()->drawRect(0, 0, w, h);
     nightMask->graphics()->endFill();

@@ -30,7 +30,7 @@ namespace platform {
 class Event;
 class KeyboardEvent;
 class MouseEvent;
-class Shape;
+class Sprite;
 }  // namespace platform
 namespace ketrane::manager {
 class UpdateManager;
@@ -102,7 +102,8 @@ public:
 
     // --- What the screen shows (read by tests) -------------------------------------
     std::shared_ptr<vornui::components::Container> gameLayer;
-    std::shared_ptr<platform::Shape> nightMask;
+    // Takes no pointer input: clicks at night reach the field beneath.
+    std::shared_ptr<platform::Sprite> nightMask;
     std::shared_ptr<vornui::components::Page> uiLayer;
     std::shared_ptr<vornui::components::TextArea> describeArea;
     std::shared_ptr<vornui::components::Button> actionBtn;
