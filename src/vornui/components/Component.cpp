@@ -118,6 +118,21 @@ void Component::callLater(const Callback& m, Arguments args) { renderManager().c
 void Component::exeCallLater(const Callback& m) { renderManager().exeCallLater(m); }
 void Component::clearCallLater(const Callback& m) { renderManager().clearCallLater(m); }
 
+const Callback& Component::resizeMethod() {
+    if (resizeMethod_.empty()) resizeMethod_ = method(&Component::resize);
+    return resizeMethod_;
+}
+
+const Callback& Component::redrawMethod() {
+    if (redrawMethod_.empty()) redrawMethod_ = method(&Component::redraw);
+    return redrawMethod_;
+}
+
+const Callback& Component::layoutMethod() {
+    if (layoutMethod_.empty()) layoutMethod_ = method(&Component::calcSize);
+    return layoutMethod_;
+}
+
 void Component::sendEvent(const std::string& type, const Value& data, bool bubbles, bool cancelable) {
     if (!hasEventListener(type)) return;
     dispatchEvent(make<events::VornUIEvent>(type, data, bubbles, cancelable));
@@ -166,14 +181,18 @@ void Component::removeAllEventListener(const platform::EventDispatcher* target) 
 
 void Component::setX(double v) {
     Sprite::setX(v);
-    if (!weak_from_this().expired())
-        callLater(method(&Component::sendEvent), {events::VornUIEvent::MOVE, nullptr, false, false});
+    deferMove();
 }
 
 void Component::setY(double v) {
     Sprite::setY(v);
-    if (!weak_from_this().expired())
-        callLater(method(&Component::sendEvent), {events::VornUIEvent::MOVE, nullptr, false, false});
+    deferMove();
+}
+
+void Component::deferMove() {
+    if (weak_from_this().expired()) return;  // still in the constructor
+    if (sendEventMethod_.empty()) sendEventMethod_ = method(&Component::sendEvent);
+    callLater(sendEventMethod_, {events::VornUIEvent::MOVE, nullptr, false, false});
 }
 
 void Component::setPostion(double x, double y) {
@@ -187,13 +206,13 @@ double Component::height() const { return std::isnan(height_) ? contentHeight() 
 void Component::setWidth(double v) {
     if (v == width_) return;
     width_ = v;
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 void Component::setHeight(double v) {
     if (v == height_) return;
     height_ = v;
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 void Component::setSize(double w, double h) {
@@ -229,7 +248,7 @@ void Component::setScaleXY(double v) {
 
 void Component::setAutoSize(bool v) {
     autoSize_ = v;
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 void Component::resize() {
@@ -239,13 +258,13 @@ void Component::resize() {
     }
     if (borderVisible_) showBorder();
     notifyResize();
-    clearCallLater(method(&Component::resize));
+    clearCallLater(resizeMethod());
 }
 
 void Component::notifyResize() { dispatchEvent(make<platform::Event>(platform::Event::RESIZE, true, false)); }
 
 void Component::redraw() {
-    clearCallLater(method(&Component::redraw));
+    clearCallLater(redrawMethod());
     calcSize();
 }
 
@@ -270,7 +289,7 @@ void Component::setBgSkin(const std::shared_ptr<DisplayObject>& skin) {
         if (auto p = bgSkin_->parent()) p->removeChild(bgSkin_);
     bgSkin_ = skin;
     if (bgSkin_) addChildAt(bgSkin_, 0);
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 void Component::showBorder(uint32_t color, int32_t contentColor) {

@@ -72,6 +72,14 @@ public:
         return platform::Callback::bind(self<T>(), m);
     }
 
+    // The component's resize, redraw and layout as deferred calls; made once,
+    // since a layout pass defers them for every container.
+    const platform::Callback& resizeMethod();
+    const platform::Callback& redrawMethod();
+    const platform::Callback& layoutMethod();
+    void deferResize() { callLater(resizeMethod()); }
+    void deferRedraw() { callLater(redrawMethod()); }
+
     // Dispatches a VornUIEvent only when the component has a listener of its
     // own for the type.
     void sendEvent(const std::string& type, const platform::Value& data = nullptr, bool bubbles = false,
@@ -174,9 +182,12 @@ protected:
 
 private:
     std::weak_ptr<platform::EventDispatcher> selfDispatcher();
+    // "vornui_move" after the next pass.
+    void deferMove();
 
     // The configuration object given to the constructor, applied last.
     platform::Value constructorConfig_;
+    platform::Callback resizeMethod_, redrawMethod_, layoutMethod_, sendEventMethod_;
 };
 
 }  // namespace vornui::components

@@ -117,8 +117,9 @@ void Container::stopFollowingParent() {
 }
 
 void Container::onParentResize(const std::shared_ptr<Event>& event) {
-    auto p = parent();
-    if (p && event->target() == p) deferLayout();
+    // Registered on the parent alone, the listener hears the parent's own
+    // notification at the target and its descendants' ones bubbling.
+    if (event->eventPhase() == platform::EventPhase::AtTarget) deferLayout();
 }
 
 void Container::onScaleChange(const std::shared_ptr<Event>&) { deferLayout(); }
@@ -238,13 +239,13 @@ void Container::setBottom(double v) {
 void Container::setCenterX(double v) {
     centerX_ = v;
     percentCenterX_ = percentLeft_ = percentRight_ = left_ = right_ = NOT_SET;
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 void Container::setCenterY(double v) {
     centerY_ = v;
     percentCenterY_ = percentTop_ = percentBottom_ = top_ = bottom_ = NOT_SET;
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 void Container::setPercentWidth(double v) {

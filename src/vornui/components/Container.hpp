@@ -110,7 +110,7 @@ protected:
 
     void listenToLifecycle();
     void deferLayout();
-    platform::Callback layoutCallback() { return method(&Component::calcSize); }
+    const platform::Callback& layoutCallback() { return layoutMethod(); }
 
 private:
     void stopFollowingParent();

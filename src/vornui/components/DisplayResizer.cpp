@@ -64,7 +64,7 @@ void DisplayResizer::createChildren() {
 void DisplayResizer::setContent(const std::shared_ptr<DisplayObject>& node) {
     swapContent(content_, node);
     content_ = node;
-    callLater(method(&Component::redraw));
+    deferRedraw();
 }
 
 void DisplayResizer::setContentScaleMode(const std::string& mode) {
@@ -76,7 +76,7 @@ void DisplayResizer::setContentScaleMode(const std::string& mode) {
 void DisplayResizer::setContentAlign(const std::string& align) {
     if (align == contentAlign_) return;
     contentAlign_ = align;
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 void DisplayResizer::redraw() {

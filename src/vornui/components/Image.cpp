@@ -85,7 +85,7 @@ void Image::setUrl(const std::string& address) {
 
 void Image::setBitmapData(const std::shared_ptr<platform::BitmapData>& data) {
     if (bitmap()) sourceBmd_ = data;
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 std::shared_ptr<Bitmap> Image::bitmap() const { return std::dynamic_pointer_cast<Bitmap>(content_); }
@@ -101,7 +101,7 @@ void Image::setSmoothing(bool v) {
 
 void Image::setScale9Rect(const std::shared_ptr<platform::Rectangle>& rect) {
     scale9Rect_ = rect;
-    callLater(method(&Component::resize));
+    deferResize();
 }
 
 void Image::dispose(bool) {
@@ -136,13 +136,13 @@ void Image::runScale9() {
         b->setBitmapData(sourceBmd_);
     // A picture of another size needs fitting again; the resize that showed
     // it may have found nothing to fit. The same size ends the exchange.
-    if (sizeOf(b->bitmapData()) != before) callLater(method(&Component::resize));
+    if (sizeOf(b->bitmapData()) != before) deferResize();
 }
 
 void Image::onLoadComplete(const std::shared_ptr<Event>& event) {
     sourceBmd_ = loader_->content();
     if (auto b = bitmap()) b->setBitmapData(sourceBmd_);
-    callLater(method(&Component::redraw));
+    deferRedraw();
     dispatchEvent(event->clone());
 }
 
