@@ -1,0 +1,115 @@
+// The name entry screen on the headless backend: the stored name, typing
+// with its limit, the word filter repeated until nothing changes, and the
+// start button; and the application root that puts the screen up a second
+// after start-up.
+
+#include "game/view/InputScene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GameScreen.hpp"
+#include "game/Main.hpp"
+#include "game/manager/Singletons.hpp"
+#include "game/view/GameView.hpp"
+#include "vornui/components/Button.hpp"
+#include "vornui/components/TextInput.hpp"
+
+namespace {
+
+using view::InputScene;
+
+class InputSceneTest : public screen_testing::GameScreen {
+protected:
+    std::shared_ptr<InputScene> openScene() {
+        auto scene = platform::make<InputScene>();
+        stage().addChild(scene);
+        frame();
+        return scene;
+    }
+    // Focuses the name input and types into it.
+    void typeName(const InputScene& scene, const std::string& text) {
+        clickOn(scene.textInput);
+        type(text);
+    }
+};
+
+TEST_F(InputSceneTest, ShowsTheStoredNameAndStartsAGameWithTheNameTyped) {
+    auto scene = openScene();
+    EXPECT_EQ(scene->textInput->text(), "小明");
+    clickOn(scene->textInput);
+    press(platform::Keyboard::END);
+    press(platform::Keyboard::BACKSPACE);
+    press(platform::Keyboard::BACKSPACE);
+    type("阿土");
+    clickOn(scene->btn);
+    EXPECT_EQ(manager::GameManager::playerName(), "阿土");
+    auto game = manager::GameManager::gameView.lock();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->parent(), scene->parent()) << "switched in beside the name screen";
+    wait(600);
+    EXPECT_EQ(scene->parent(), nullptr);
+    EXPECT_EQ(game->game().hero()->playerName(), "阿土");
+}
+
+TEST_F(InputSceneTest, AnEmptyNameStartsNothingAndSpacesAreAName) {
+    manager::GameManager::setPlayerName("");
+    auto scene = openScene();
+    EXPECT_EQ(scene->textInput->text(), "");
+    manager::GameManager::gameView.reset();
+    clickOn(scene->btn);
+    wait(600);
+    EXPECT_EQ(manager::GameManager::gameView.lock(), nullptr);
+    EXPECT_NE(scene->parent(), nullptr);
+
+    typeName(*scene, "  ");
+    clickOn(scene->btn);
+    EXPECT_NE(manager::GameManager::gameView.lock(), nullptr);
+    EXPECT_EQ(manager::GameManager::playerName(), "  ");
+}
+
+TEST_F(InputSceneTest, AnEleventhCharacterCannotBeTyped) {
+    manager::GameManager::setPlayerName("");
+    auto scene = openScene();
+    typeName(*scene, "一二三四五六七八九十");
+    type("零");
+    EXPECT_EQ(scene->textInput->text(), "一二三四五六七八九十");
+}
+
+TEST_F(InputSceneTest, TheFilterRunsUntilNothingChanges) {
+    auto filter = manager::Singletons::sWordFilter();
+    filter->regWord("坏蛋");
+    filter->regWord("笨猪");
+    manager::GameManager::setPlayerName("");
+    struct Case {
+        const char* typed;
+        const char* left;
+    };
+    // Two words back to back go in one change; a word that only forms once
+    // another is gone goes in the next pass.
+    for (const Case& c : {Case{"阿坏蛋", "阿"}, Case{"坏蛋笨猪", ""}, Case{"坏笨猪蛋", ""}, Case{"小坏笨猪蛋明", "小明"}}) {
+        SCOPED_TRACE(c.typed);
+        auto scene = openScene();
+        typeName(*scene, c.typed);
+        EXPECT_EQ(scene->textInput->text(), c.left);
+        scene->parent()->removeChild(scene);
+    }
+}
+
+TEST_F(InputSceneTest, TheRootShowsTheNameScreenOneSecondAfterStartUp) {
+    vornui::VornUI::reset();
+    auto root = Main::start(loop().stage());
+    EXPECT_EQ(stage().scaleMode(), platform::Stage::NO_SCALE);
+    EXPECT_EQ(stage().align(), "TL");
+    wait(900);
+    EXPECT_EQ(stage().numChildren(), 0) << "the stage stays empty until then";
+    wait(200);
+    ASSERT_EQ(stage().numChildren(), 1);
+    EXPECT_NE(std::dynamic_pointer_cast<InputScene>(stage().getChildAt(0)), nullptr);
+    EXPECT_GT(vornui::VornUI::scale(), 0.8);
+    EXPECT_LT(vornui::VornUI::scale(), 0.9) << "640 of a 768 design height";
+}
+
+}  // namespace
