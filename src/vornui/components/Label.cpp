@@ -122,7 +122,7 @@ void Label::makeTextField() {
     addChild(textField);
     setContentAlign("L");
     textField->setAutoSize("none");
-    textField->setHeight(60 * s);
+    if (newFieldHasLineHeight()) textField->setHeight(60 * s);
     format_ = rootTextFormat("label");
     format_->size = 32 * s;
     setSize(200 * s, 60 * s);

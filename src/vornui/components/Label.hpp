@@ -118,6 +118,8 @@ protected:
     virtual std::string_view styleClassName() const;
     // Makes and adds the text field of a label that adopted none.
     virtual void makeTextField();
+    // Whether that new field starts 60 × scale high (else at its own size).
+    virtual bool newFieldHasLineHeight() const { return true; }
     // Takes an adopted field's box, text, format, size and alignment.
     void adoptTextField(const std::shared_ptr<platform::TextField>& field);
     // Sets the content alignment without deferring anything.

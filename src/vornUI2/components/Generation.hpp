@@ -1,0 +1,79 @@
+#pragma once
+// What the second generation changes in every component and container, as
+// mixins over the first generation's classes: each second-generation class
+// is its first-generation twin with one of these on top, so the layout,
+// deferral and construction code is the first generation's own.
+//
+// A component: a background colour that makes a visible skin, and a
+// resize notification that goes only to its own listeners and does not
+// bubble. A container, besides: it registers its lifecycle listeners after
+// the whole construction, hears scale changes of the second root only,
+// takes dotWidth and dotHeight at the second root's scale, and recomputes
+// its layout on every resize that reaches its parent (bubbled ones too).
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Debug.hpp"
+#include "platform/core/Event.hpp"
+#include "platform/core/Reflection.hpp"
+#include "platform/display/Shape.hpp"
+#include "vornui/components/Component.hpp"
+#include "vornui/components/Container.hpp"
+
+namespace vornUI2::components {
+
+namespace generation {
+
+// A 100 × 100 rectangle of the colour at full opacity.
+std::shared_ptr<platform::Shape> colorSkin(uint32_t color);
+std::shared_ptr<platform::EventDispatcher> scaleDispatcher();
+double layoutScale();
+
+}  // namespace generation
+
+template <class FirstGeneration>
+class ComponentGeneration : public FirstGeneration {
+public:
+    using FirstGeneration::FirstGeneration;
+
+    // The last colour set, white if none was, whatever the skin shows.
+    uint32_t bgColor() const { return bgColor_; }
+    void setBgColor(uint32_t color) {
+        bgColor_ = color;
+        this->setBgSkin(generation::colorSkin(color));
+    }
+
+protected:
+    void notifyResize() override { this->sendEvent(platform::Event::RESIZE); }
+
+    // The reflected properties every second-generation class adds.
+    template <class T>
+    static platform::ClassBuilder<T>& describe(platform::ClassBuilder<T>& builder) {
+        return builder.property("bgColor", &ComponentGeneration::bgColor, &ComponentGeneration::setBgColor);
+    }
+
+private:
+    uint32_t bgColor_ = 0xFFFFFF;
+};
+
+template <class FirstGeneration>
+class ContainerGeneration : public ComponentGeneration<FirstGeneration> {
+    static_assert(std::is_base_of_v<vornui::components::Container, FirstGeneration>);
+
+public:
+    using ComponentGeneration<FirstGeneration>::ComponentGeneration;
+
+protected:
+    bool listensInPreinitialize() const override { return false; }
+    std::shared_ptr<platform::EventDispatcher> scaleDispatcher() const override {
+        return generation::scaleDispatcher();
+    }
+    double layoutScale() const override { return generation::layoutScale(); }
+    void onParentResize(const std::shared_ptr<platform::Event>&) override {
+        platform::trace(this->toString(), "catch resize event");
+        this->deferLayout();
+    }
+};
+
+}  // namespace vornUI2::components

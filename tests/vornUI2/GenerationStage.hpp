@@ -1,0 +1,49 @@
+#pragma once
+// A fixture for tests that run the same case on both toolkit generations:
+// the first generation's control stage, the second root reset around each
+// test and initialised on demand, and probes of the one deferred-call queue.
+
+#include <memory>
+#include <string>
+
+#include "../vornui/ControlStage.hpp"
+#include "platform/core/Callback.hpp"
+#include "vornUI2/VornUI2.hpp"
+#include "vornUI2/theme/VornTheme.hpp"
+#include "vornui/components/Component.hpp"
+
+namespace vornUI2_testing {
+
+enum class Generation { First, Second };
+
+inline const char* nameOf(Generation g) { return g == Generation::First ? "first" : "second"; }
+
+class GenerationStage : public vornui_testing::ControlStage {
+protected:
+    void TearDown() override {
+        vornUI2::VornUI2::reset();
+        ControlStage::TearDown();
+    }
+
+    // The second root on the open stage with a theme of the method.
+    void initSecond(const std::string& scaleMethod) {
+        vornUI2::VornUI2::reset();
+        secondTheme_ = std::make_shared<vornUI2::theme::VornTheme>(scaleMethod);
+        vornUI2::VornUI2::init(stagePtr(), secondTheme_);
+    }
+
+    // Whether the component's layout (or redraw) waits in the first root's queue.
+    static bool layoutPending(const std::shared_ptr<vornui::components::Component>& c) {
+        return vornui::VornUI::render().isPending(
+            platform::Callback::bind(c, &vornui::components::Component::calcSize));
+    }
+    static bool redrawPending(const std::shared_ptr<vornui::components::Component>& c) {
+        return vornui::VornUI::render().isPending(
+            platform::Callback::bind(c, &vornui::components::Component::redraw));
+    }
+
+private:
+    std::shared_ptr<vornUI2::theme::VornTheme> secondTheme_;
+};
+
+}  // namespace vornUI2_testing
