@@ -1,8 +1,8 @@
 // The play field's costs: making the ground texture (600 x 600, once per
 // game), and one frame of the field at 1136 x 640 with its five buildings
-// and ten tribe members bobbing, driven as the game drives it: the frame
-// loop's update of the field (models followed, bob, depth sort), then the
-// composite of the stage.
+// and ten tribe members bobbing under their name tags, driven as the game
+// drives it: the frame loop's update of the field (models followed, bob,
+// depth sort), then the composite of the stage.
 //
 // Goals (medians, one core): the ground under 15 ms; a frame under 0.8 ms.
 
@@ -18,6 +18,8 @@
 #include "platform/core/Clock.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "vornui/VornTheme.hpp"
+#include "vornui/VornUI.hpp"
 
 namespace {
 
@@ -35,6 +37,8 @@ void BM_PlayFieldFrame(benchmark::State& state) {
     platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
     loop.stage()->setScaleMode(platform::Stage::NO_SCALE);
     loop.stage()->setAlign("TL");
+    // The toolkit as the game starts it: the name tags draw in its passes.
+    vornui::VornUI::init(loop.stage(), std::make_shared<vornui::VornTheme>("minLength"));
     test_support::PlayField scene;
     loop.stage()->addChild(scene.field);
     auto frames = platform::make<ketrane::manager::UpdateManager>(loop.stage(), true);
@@ -48,6 +52,7 @@ void BM_PlayFieldFrame(benchmark::State& state) {
         loop.runFrame();
     }
     frames->destroy();
+    vornui::VornUI::reset();
 }
 BENCHMARK(BM_PlayFieldFrame)->Unit(benchmark::kMicrosecond);
 
