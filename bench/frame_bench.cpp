@@ -1,19 +1,30 @@
 // A frame like the game's, composited through the display tree and drawn
-// with direct cairo and pango calls, and a plain copy of one frame's pixels,
-// at 1136 × 640 and 1920 × 1080; and the making of the ground texture.
+// with direct cairo and pango calls, at 1136 × 640 and 1920 × 1080; the
+// display filters on a full layer; and the making of the ground texture.
 //
 // The scene: a 3000 × 3000 fill of the 600 × 600 ground, repeated, enlarged
 // 5 times and unsmoothed, in a design layer scaled to the stage; fifteen
 // small pixel-art bitmaps that bob every frame; ten name tags; a half-
 // transparent full-stage rectangle; a full-stage panel with twenty lines of
-// Chinese text; two buttons with drop shadows.
+// Chinese text (the story panel); two buttons with drop shadows.
 //
-// The direct drawing keeps nothing between frames but pango's layouts; it is
-// measured twice: computing the two shadows every frame, and without them.
-// Goals (medians, one core): the tree's frame at most 1.2 × the direct one,
-// under 1.2 ms at 1136 × 640 and 3 ms at 1920 × 1080; the ground under 20 ms.
+// A fair baseline keeps what the tree keeps: the direct drawings below hold
+// the two buttons with their shadows, the ground's device pixels and the
+// scaled pictures from one frame to the next, as the tree's caches do.
+//   story    the story-panel frame: the tree; every layer drawn directly;
+//            only what shows drawn directly (the panel, its text, the buttons)
+//   field    the panel hidden: the tree; drawn directly
+//   moving   everything moves each frame (the field scrolls, so its pixels
+//            cannot be kept): the tree; drawn directly
+//   text     a full-stage panel with a drop shadow whose text changes every
+//            frame, through the tree
+//   drift    a shadowed panel moving by a quarter pixel a frame, through the tree
+// Goals (medians, one core): the tree at most 1.0 × the direct story frame,
+// at most 1.3 × its visible part and at most 1.1 × direct when everything
+// moves; a drop shadow over 1136 × 640 under 2 ms; the text frame under 4 ms.
 //
-// Flags beside Google Benchmark's: --shots=DIR writes the four frames there.
+// Flags beside Google Benchmark's: --shots=DIR writes frames there. Runs are
+// interleaved unless --benchmark_enable_random_interleaving is given.
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
@@ -22,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -30,15 +42,16 @@
 
 #include "platform/backends/Backend.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/BitmapFilter.hpp"
+#include "platform/display/CairoHandles.hpp"
 #include "platform/display/ColorTransform.hpp"
 #include "platform/display/Filters.hpp"
-#include "platform/loop/MainLoop.hpp"
 #include "platform/display/Matrix.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/text/TextField.hpp"
 #include "platform/text/TextFormat.hpp"
 
@@ -101,6 +114,9 @@ struct Layout {
     double buttonH() const { return 60 * s; }
     double buttonX(int i) const { return width / 2 - buttonW() / 2 + (i ? 1 : -1) * 150 * s; }
     double buttonY() const { return height - buttonH() - 20; }
+    // When everything moves: the field scrolls and the buttons slide.
+    static double scroll(int frame) { return frame % 50; }
+    static double slide(int frame) { return frame % 20; }
 };
 
 // --- The scene through the display tree --------------------------------------
@@ -142,7 +158,10 @@ std::shared_ptr<Sprite> button(const Layout& l, const std::string& label) {
 struct TreeScene {
     std::unique_ptr<MainLoop> loop;
     HeadlessBackend* backend = nullptr;
+    std::shared_ptr<Sprite> gameLayer;
     std::vector<std::shared_ptr<Bitmap>> sprites;
+    std::vector<std::shared_ptr<TextField>> tags;
+    std::vector<std::shared_ptr<Sprite>> buttons;
     std::shared_ptr<DisplayObject> mask, panel;
     int frame = 0;
 
@@ -155,7 +174,7 @@ struct TreeScene {
         stage.setScaleMode(Stage::NO_SCALE);
         stage.setAlign("TL");
 
-        auto gameLayer = make<Sprite>();
+        gameLayer = make<Sprite>();
         gameLayer->setScaleX(l.f), gameLayer->setScaleY(l.f);
         gameLayer->setX(l.offsetX), gameLayer->setY(l.offsetY);
         auto field = make<Shape>();
@@ -175,6 +194,7 @@ struct TreeScene {
             auto tag = textField(NAMES[i], 18, 0, 120, 30);
             tag->setX(l.spriteX(i) - 60 + 24), tag->setY(l.spriteY(i, 0) - 40);
             gameLayer->addChild(tag);
+            tags.push_back(tag);
         }
         stage.addChild(gameLayer);
 
@@ -197,12 +217,21 @@ struct TreeScene {
             auto b = button(l, i ? "继续" : "再见");
             b->setX(l.buttonX(i)), b->setY(l.buttonY());
             stage.addChild(b);
+            buttons.push_back(b);
         }
     }
 
+    // The members bob; the frame is composited (it changed).
     void draw(const Layout& l) {
         ++frame;
         for (int i = 0; i < SPRITES; ++i) sprites[size_t(i)]->setY(l.spriteY(i, frame));
+        loop->runFrame();
+    }
+    void drawMoving(const Layout& l) {
+        ++frame;
+        gameLayer->setX(l.offsetX - Layout::scroll(frame) * l.f);
+        for (int i = 0; i < SPRITES; ++i) sprites[size_t(i)]->setY(l.spriteY(i, frame));
+        for (int i = 0; i < 2; ++i) buttons[size_t(i)]->setX(l.buttonX(i) + Layout::slide(frame));
         loop->runFrame();
     }
 };
@@ -222,39 +251,62 @@ PangoLayout* directLayout(cairo_t* cr, const std::string& text, double size, dou
     return layout;
 }
 
+// Drawn with cairo and pango alone, keeping what the tree keeps: the
+// buttons with their shadows, the ground's device pixels, the pictures
+// scaled, the text layouts.
 struct DirectScene {
-    cairo_surface_t* surface;
-    cairo_t* cr;
+    const Layout& l;
+    SurfacePtr surface;
+    CairoPtr cr;
     std::shared_ptr<BitmapData> ground;
-    std::vector<std::shared_ptr<BitmapData>> art;
+    std::vector<SurfacePtr> scaledArt;  // per picture and scale (2, 3)
     std::vector<PangoLayout*> tags;
     PangoLayout* story;
     PangoLayout* labels[2];
+    SurfacePtr shadowed[2];
+    FilterMargin margin;
+    SurfacePtr groundPixels;  // the field's device pixels, frame-sized
     int frame = 0;
 
-    DirectScene(const Layout& l, std::shared_ptr<BitmapData> g, std::vector<std::shared_ptr<BitmapData>> a)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(l.width), int(l.height))),
-          cr(cairo_create(surface)), ground(std::move(g)), art(std::move(a)) {
-        for (int i = 0; i < TAGS; ++i) tags.push_back(directLayout(cr, NAMES[i], 18, 120));
-        story = directLayout(cr, panelText(), 20 * l.s, l.width - 400 * l.s);
-        labels[0] = directLayout(cr, "再见", 24 * l.s, l.buttonW());
-        labels[1] = directLayout(cr, "继续", 24 * l.s, l.buttonW());
+    DirectScene(const Layout& layout, std::shared_ptr<BitmapData> g, const std::vector<std::shared_ptr<BitmapData>>& art)
+        : l(layout), surface(imageSurface(int(l.width), int(l.height))), cr(cairo_create(surface.get())),
+          ground(std::move(g)) {
+        for (int i = 0; i < TAGS; ++i) tags.push_back(directLayout(cr.get(), NAMES[i], 18, 120));
+        story = directLayout(cr.get(), panelText(), 20 * l.s, l.width - 400 * l.s);
+        labels[0] = directLayout(cr.get(), "再见", 24 * l.s, l.buttonW());
+        labels[1] = directLayout(cr.get(), "继续", 24 * l.s, l.buttonW());
+        for (const auto& a : art)
+            for (int k : {2, 3}) scaledArt.push_back(scaled(*a, k));
+        margin = DropShadowFilter(4, 45, 0, 0.8, 5, 5).margin();
+        for (int i = 0; i < 2; ++i) shadowed[i] = shadowedButton(i);
+        groundPixels = imageSurface(int(l.width), int(l.height));
+        CairoPtr g2(cairo_create(groundPixels.get()));
+        paintGround(g2.get(), 0);
     }
     ~DirectScene() {
         for (auto* t : tags) g_object_unref(t);
         g_object_unref(story);
         for (auto* t : labels) g_object_unref(t);
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+    }
+
+    SurfacePtr scaled(const BitmapData& image, int k) const {
+        SurfacePtr copy = imageSurface(image.width() * k, image.height() * k);
+        CairoPtr c(cairo_create(copy.get()));
+        cairo_scale(c.get(), k, k);
+        cairo_set_source_surface(c.get(), image.surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(c.get()), CAIRO_FILTER_NEAREST);
+        cairo_set_operator(c.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(c.get());
+        return copy;
     }
 
     void text(PangoLayout* layout, double x, double y, double r, double g, double b) {
-        cairo_move_to(cr, x + 2, y + 2);
-        cairo_set_source_rgb(cr, r, g, b);
-        pango_cairo_show_layout(cr, layout);
+        cairo_move_to(cr.get(), x + 2, y + 2);
+        cairo_set_source_rgb(cr.get(), r, g, b);
+        pango_cairo_show_layout(cr.get(), layout);
     }
 
-    void buttonFace(cairo_t* c, const Layout& l, int i) {
+    void buttonFace(cairo_t* c, int i) {
         double w = l.buttonW(), h = l.buttonH(), r = 5;
         cairo_new_sub_path(c);
         cairo_arc(c, w - r, r, r, -std::numbers::pi / 2, 0);
@@ -274,67 +326,187 @@ struct DirectScene {
     }
 
     // The button drawn apart, its silhouette blurred and offset under it.
-    void shadowedButton(const Layout& l, int i) {
-        DropShadowFilter shadow(4, 45, 0, 0.8, 5, 5);
-        FilterMargin m = shadow.margin();
-        int w = int(std::ceil(l.buttonW())) + 1 + m.left + m.right;
-        int h = int(std::ceil(l.buttonH())) + 1 + m.top + m.bottom;
-        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* c = cairo_create(layer);
-        cairo_translate(c, m.left + 0.5, m.top + 0.5);
-        buttonFace(c, l, i);
-        cairo_destroy(c);
-        shadow.apply(layer);
-        cairo_set_source_surface(cr, layer, std::floor(l.buttonX(i)) - m.left, std::floor(l.buttonY()) - m.top);
-        cairo_paint(cr);
-        cairo_surface_destroy(layer);
+    SurfacePtr shadowedButton(int i) {
+        int w = int(std::ceil(l.buttonW())) + 1 + margin.left + margin.right;
+        int h = int(std::ceil(l.buttonH())) + 1 + margin.top + margin.bottom;
+        SurfacePtr layer = imageSurface(w, h);
+        CairoPtr c(cairo_create(layer.get()));
+        cairo_translate(c.get(), margin.left + 0.5, margin.top + 0.5);
+        buttonFace(c.get(), i);
+        c.reset();
+        DropShadowFilter(4, 45, 0, 0.8, 5, 5).apply(layer.get());
+        return layer;
     }
 
-    void draw(const Layout& l, bool shadows) {
-        ++frame;
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_save(cr);
-        cairo_translate(cr, l.offsetX, l.offsetY);
-        cairo_scale(cr, l.f, l.f);
-        cairo_pattern_t* fill = cairo_pattern_create_for_surface(ground->surface());
+    void paintGround(cairo_t* c, double scroll) {
+        cairo_save(c);
+        cairo_translate(c, l.offsetX - scroll * l.f, l.offsetY);
+        cairo_scale(c, l.f, l.f);
+        PatternPtr fill(cairo_pattern_create_for_surface(ground->surface()));
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, 0.2, 0.2);
-        cairo_pattern_set_matrix(fill, &m);
-        cairo_pattern_set_extend(fill, CAIRO_EXTEND_REPEAT);
-        cairo_pattern_set_filter(fill, CAIRO_FILTER_NEAREST);
-        cairo_rectangle(cr, -1000, -1000, 3000, 3000);
-        cairo_set_source(cr, fill);
-        cairo_fill(cr);
-        cairo_pattern_destroy(fill);
+        cairo_pattern_set_matrix(fill.get(), &m);
+        cairo_pattern_set_extend(fill.get(), CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(fill.get(), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(c, -1000, -1000, 3000, 3000);
+        cairo_set_source(c, fill.get());
+        cairo_fill(c);
+        cairo_restore(c);
+    }
+
+    void field(double scroll) {
+        if (scroll == 0) {
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(cr.get(), groundPixels.get(), 0, 0);
+            cairo_paint(cr.get());
+            cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+        } else {
+            paintGround(cr.get(), scroll);
+        }
+        cairo_save(cr.get());
+        cairo_translate(cr.get(), l.offsetX - scroll * l.f, l.offsetY);
+        cairo_scale(cr.get(), l.f, l.f);
         for (int i = 0; i < SPRITES; ++i) {
-            double k = i % 3 ? 2 : 3;
-            cairo_save(cr);
-            cairo_translate(cr, l.spriteX(i), l.spriteY(i, frame));
-            cairo_scale(cr, k, k);
-            cairo_set_source_surface(cr, art[size_t(i) % art.size()]->surface(), 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            cairo_paint(cr);
-            cairo_restore(cr);
+            const int k = i % 3 ? 2 : 3;
+            cairo_surface_t* art = scaledArt[size_t(i) % 3 * 2 + (k == 3)].get();
+            // Whole device pixels, as the tree places them.
+            double x = l.spriteX(i), y = l.spriteY(i, frame);
+            cairo_user_to_device(cr.get(), &x, &y);
+            cairo_save(cr.get());
+            cairo_identity_matrix(cr.get());
+            cairo_set_source_surface(cr.get(), art, std::round(x), std::round(y));
+            cairo_paint(cr.get());
+            cairo_restore(cr.get());
         }
         for (int i = 0; i < TAGS; ++i) text(tags[size_t(i)], l.spriteX(i) - 60 + 24, l.spriteY(i, 0) - 40, 0, 0, 0);
-        cairo_restore(cr);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
+        cairo_restore(cr.get());
+        cairo_set_source_rgba(cr.get(), 0, 0, 0, 0.6);
+        cairo_paint(cr.get());
+    }
+
+    void storyPanel() {
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        cairo_paint(cr.get());
         text(story, 200 * l.s, 40 * l.s, 1, 1, 1);
+    }
+
+    void buttonsAt(double slide) {
         for (int i = 0; i < 2; ++i) {
-            if (shadows) {
-                shadowedButton(l, i);
-            } else {
-                cairo_save(cr);
-                cairo_translate(cr, l.buttonX(i), l.buttonY());
-                buttonFace(cr, l, i);
-                cairo_restore(cr);
-            }
+            cairo_set_source_surface(cr.get(), shadowed[i].get(), std::floor(l.buttonX(i) + slide) - margin.left,
+                                     std::floor(l.buttonY()) - margin.top);
+            cairo_paint(cr.get());
         }
-        cairo_surface_flush(surface);
+    }
+
+    void finish() { cairo_surface_flush(surface.get()); }
+
+    // Every layer of the story frame, as a renderer that culls nothing.
+    void drawStory() {
+        ++frame;
+        field(0);
+        storyPanel();
+        buttonsAt(0);
+        finish();
+    }
+    // Only what the story frame shows.
+    void drawStoryVisible() {
+        ++frame;
+        storyPanel();
+        buttonsAt(0);
+        finish();
+    }
+    void drawField() {
+        ++frame;
+        field(0);
+        buttonsAt(0);
+        finish();
+    }
+    void drawMoving() {
+        ++frame;
+        field(Layout::scroll(frame));
+        buttonsAt(Layout::slide(frame));
+        finish();
+    }
+};
+
+// --- Filters and filtered panels ---------------------------------------------
+
+// A layer of the stage's size holding a panel with a margin around it.
+SurfacePtr panelLayer(int w, int h) {
+    SurfacePtr layer = imageSurface(w, h);
+    CairoPtr c(cairo_create(layer.get()));
+    cairo_set_source_rgba(c.get(), 0.8, 0.7, 0.5, 1);
+    cairo_rectangle(c.get(), 40, 40, w - 80, h - 80);
+    cairo_fill(c.get());
+    cairo_set_source_rgba(c.get(), 0.2, 0.3, 0.4, 0.5);
+    cairo_arc(c.get(), w / 2.0, h / 2.0, h / 3.0, 0, 2 * std::numbers::pi);
+    cairo_fill(c.get());
+    return layer;
+}
+
+// A filter applied to a fresh copy of the panel layer each time.
+void filterBench(benchmark::State& st, const BitmapFilter& filter) {
+    const int w = 1136, h = 640;
+    SurfacePtr source = panelLayer(w, h), work = imageSurface(w, h);
+    const size_t bytes = surfaceBytes(source.get());
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::memcpy(cairo_image_surface_get_data(work.get()), cairo_image_surface_get_data(source.get()), bytes);
+        cairo_surface_mark_dirty(work.get());
+        st.ResumeTiming();
+        filter.apply(work.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+// A full-stage panel with a shadow and a line of text that changes each frame.
+struct TextPanelScene {
+    std::unique_ptr<MainLoop> loop;
+    std::shared_ptr<TextField> line;
+    int frame = 0;
+    explicit TextPanelScene(const Layout& l) {
+        loop = std::make_unique<MainLoop>(std::make_unique<HeadlessBackend>(), int(l.width), int(l.height));
+        Stage& stage = *loop->stage();
+        stage.setScaleMode(Stage::NO_SCALE);
+        stage.setAlign("TL");
+        auto panel = make<Sprite>();
+        panel->graphics()->beginFill(0x403020);
+        panel->graphics()->drawRoundRect(20, 20, l.width - 40, l.height - 40, 30);
+        auto story = textField(panelText(), 20 * l.s, 0xFFFFFF, l.width - 400 * l.s, l.height - 200 * l.s);
+        story->setX(200 * l.s), story->setY(40 * l.s);
+        panel->addChild(story);
+        line = textField("", 24 * l.s, 0xFFE080, l.width - 400 * l.s, 40);
+        line->setX(200 * l.s), line->setY(l.height - 120 * l.s);
+        panel->addChild(line);
+        panel->setFilters({make<DropShadowFilter>(4, 45, 0, 0.8, 5, 5)});
+        stage.addChild(panel);
+    }
+    void draw() {
+        line->setText("第" + std::to_string(++frame % 14 + 1) + "天");
+        loop->runFrame();
+    }
+};
+
+// A shadowed panel drifting by a quarter pixel a frame, or by whole pixels.
+struct DriftScene {
+    std::unique_ptr<MainLoop> loop;
+    std::shared_ptr<Sprite> panel;
+    int frame = 0;
+    explicit DriftScene(const Layout& l) {
+        loop = std::make_unique<MainLoop>(std::make_unique<HeadlessBackend>(), int(l.width), int(l.height));
+        Stage& stage = *loop->stage();
+        stage.setScaleMode(Stage::NO_SCALE);
+        stage.setAlign("TL");
+        panel = make<Sprite>();
+        panel->graphics()->beginFill(0x405060);
+        panel->graphics()->drawRoundRect(0, 0, 600, 400, 30);
+        panel->addChild(textField(panelText(), 18, 0xFFFFFF, 560, 380));
+        panel->setFilters({make<BlurFilter>(6, 6, 2)});
+        stage.addChild(panel);
+    }
+    void draw(double step) {
+        panel->setX(100 + std::fmod(++frame * step, 200.0));
+        loop->runFrame();
     }
 };
 
@@ -356,75 +528,122 @@ struct Size {
     std::string tag() const { return std::to_string(w) + "x" + std::to_string(h); }
 };
 
+void configure(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.2);
+}
+
+void add(const std::string& name, std::function<void()> frame) {
+    configure(benchmark::RegisterBenchmark(name.c_str(), [frame](benchmark::State& st) {
+        for (auto _ : st) frame();
+    }));
+}
+
+void writeShots(const std::string& dir, const Size& size, TreeScene& tree, DirectScene& direct, const Layout& l) {
+    tree.draw(l);
+    tree.backend->writePng(dir + "/frame_tree_" + size.tag() + ".png");
+    direct.drawStory();
+    cairo_surface_write_to_png(direct.surface.get(), (dir + "/frame_direct_" + size.tag() + ".png").c_str());
+    tree.panel->setVisible(false);
+    tree.draw(l);
+    tree.backend->writePng(dir + "/frame_tree_field_" + size.tag() + ".png");
+    direct.drawField();
+    cairo_surface_write_to_png(direct.surface.get(), (dir + "/frame_direct_field_" + size.tag() + ".png").c_str());
+    tree.panel->setVisible(true);
+}
+
 void registerFrames(const Size& size, const std::shared_ptr<BitmapData>& ground,
                     const std::vector<std::shared_ptr<BitmapData>>& art, const std::string& shots) {
     auto layout = std::make_shared<Layout>(size.w, size.h);
     auto tree = std::make_shared<TreeScene>(*layout, ground, art);
     auto direct = std::make_shared<DirectScene>(*layout, ground, art);
-    tree->draw(*layout);
-    direct->draw(*layout, true);
-    if (!shots.empty()) {
-        tree->backend->writePng(shots + "/frame_tree_" + size.tag() + ".png");
-        // The layers under the panel, for a look at the field and the shadows.
-        tree->panel->setVisible(false);
-        tree->draw(*layout);
-        tree->backend->writePng(shots + "/frame_tree_field_" + size.tag() + ".png");
-        tree->mask->setVisible(false);
-        tree->draw(*layout);
-        tree->backend->writePng(shots + "/frame_tree_day_" + size.tag() + ".png");
-        tree->panel->setVisible(true);
-        tree->mask->setVisible(true);
-        cairo_surface_write_to_png(direct->surface, (shots + "/frame_direct_" + size.tag() + ".png").c_str());
-    }
-    auto configure = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.2);
-    };
-    configure(benchmark::RegisterBenchmark(("tree/" + size.tag()).c_str(), [=](benchmark::State& st) {
-        for (auto _ : st) tree->draw(*layout);
-    }));
-    configure(benchmark::RegisterBenchmark(("direct/" + size.tag()).c_str(), [=](benchmark::State& st) {
-        for (auto _ : st) direct->draw(*layout, true);
-    }));
-    configure(benchmark::RegisterBenchmark(("direct_no_shadows/" + size.tag()).c_str(), [=](benchmark::State& st) {
-        for (auto _ : st) direct->draw(*layout, false);
-    }));
-    configure(benchmark::RegisterBenchmark(("copy/" + size.tag()).c_str(), [=](benchmark::State& st) {
-        cairo_surface_t* from = tree->loop->frameSurface();
-        size_t bytes = size_t(cairo_image_surface_get_stride(from)) * size_t(size.h);
-        std::vector<unsigned char> to(bytes);
-        for (auto _ : st) {
-            std::memcpy(to.data(), cairo_image_surface_get_data(from), bytes);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        }
-    }));
+    auto field = std::make_shared<TreeScene>(*layout, ground, art);
+    field->panel->setVisible(false);
+    auto moving = std::make_shared<TreeScene>(*layout, ground, art);
+    moving->panel->setVisible(false);
+    auto textPanel = std::make_shared<TextPanelScene>(*layout);
+    if (!shots.empty()) writeShots(shots, size, *tree, *direct, *layout);
+    const std::string tag = "/" + size.tag();
+    add("story/tree" + tag, [=] { tree->draw(*layout); });
+    add("story/direct" + tag, [=] { direct->drawStory(); });
+    add("story/direct_visible" + tag, [=] { direct->drawStoryVisible(); });
+    add("field/tree" + tag, [=] { field->draw(*layout); });
+    add("field/direct" + tag, [=] { direct->drawField(); });
+    add("moving/tree" + tag, [=] { moving->drawMoving(*layout); });
+    add("moving/direct" + tag, [=] { direct->drawMoving(); });
+    add("text/tree" + tag, [=] { textPanel->draw(); });
 }
 
-void printRatios(const MedianReporter& r, const std::vector<Size>& sizes) {
-    auto at = [&](const std::string& k) {
-        auto it = r.medians.find(k);
-        return it == r.medians.end() ? NAN : it->second;
-    };
-    std::printf("\n%-10s %9s %9s %13s %9s %12s %17s %10s\n", "size", "tree ms", "direct", "direct-noshad", "copy",
-                "tree/direct", "tree/direct-nosh", "tree/copy");
+void registerFilters() {
+    configure(benchmark::RegisterBenchmark("filter/drop_shadow", [](benchmark::State& st) {
+        filterBench(st, DropShadowFilter(4, 45, 0, 0.8, 5, 5));
+    }));
+    const ColorMatrixFilter::Values grey = {0.3, 0.59, 0.11, 0, 0, 0.3, 0.59, 0.11, 0, 0,
+                                            0.3, 0.59, 0.11, 0, 0, 0,   0,    0,    1, 0};
+    configure(benchmark::RegisterBenchmark("filter/grey_matrix", [grey](benchmark::State& st) {
+        filterBench(st, ColorMatrixFilter(grey));
+    }));
+    configure(benchmark::RegisterBenchmark("filter/blur_5x5", [](benchmark::State& st) {
+        filterBench(st, BlurFilter(5, 5, 1));
+    }));
+    auto quarter = std::make_shared<DriftScene>(Layout(1136, 640));
+    auto whole = std::make_shared<DriftScene>(Layout(1136, 640));
+    add("drift/quarter_pixel", [=] { quarter->draw(0.25); });
+    add("drift/whole_pixel", [=] { whole->draw(1); });
+}
+
+double medianOf(const MedianReporter& r, const std::string& k) {
+    auto it = r.medians.find(k);
+    return it == r.medians.end() ? NAN : it->second;
+}
+
+void goal(const char* what, double value, double limit, const char* unit) {
+    std::printf("  %-52s %8.3f %-3s (goal %s %.2f) %s\n", what, value, unit, "<=", limit,
+                value <= limit ? "met" : "MISSED");
+}
+
+void printReport(const MedianReporter& r, const std::vector<Size>& sizes) {
+    auto at = [&](const std::string& k) { return medianOf(r, k); };
+    std::printf("\nmedians, ms         %9s %9s %9s %9s %9s %9s %9s %9s\n", "story", "direct", "visible", "field",
+                "direct", "moving", "direct", "text");
     for (const auto& s : sizes) {
-        double t = at("tree/" + s.tag()), d = at("direct/" + s.tag()), n = at("direct_no_shadows/" + s.tag()),
-               c = at("copy/" + s.tag());
-        std::printf("%-10s %9.3f %9.3f %13.3f %9.3f %12.2f %17.2f %10.1f\n", s.tag().c_str(), t, d, n, c, t / d,
-                    t / n, t / c);
+        const std::string t = "/" + s.tag();
+        std::printf("%-19s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f\n", s.tag().c_str(), at("story/tree" + t),
+                    at("story/direct" + t), at("story/direct_visible" + t), at("field/tree" + t),
+                    at("field/direct" + t), at("moving/tree" + t), at("moving/direct" + t), at("text/tree" + t));
     }
-    std::printf("ground texture: %.2f ms\n", at("ground"));
+    std::printf("\ngoals\n");
+    for (const auto& s : sizes) {
+        const std::string t = "/" + s.tag(), n = s.tag();
+        goal((n + " story: tree / direct").c_str(), at("story/tree" + t) / at("story/direct" + t), 1.0, "x");
+        goal((n + " story: tree / what shows").c_str(), at("story/tree" + t) / at("story/direct_visible" + t), 1.3,
+             "x");
+        goal((n + " field: tree / direct").c_str(), at("field/tree" + t) / at("field/direct" + t), 1.0, "x");
+        goal((n + " everything moves: tree / direct").c_str(), at("moving/tree" + t) / at("moving/direct" + t), 1.1,
+             "x");
+        goal((n + " shadowed panel, text changing").c_str(), at("text/tree" + t), 4, "ms");
+    }
+    goal("drop shadow over 1136x640", at("filter/drop_shadow"), 2, "ms");
+    std::printf("  %-52s %8.3f ms\n", "grey colour matrix over 1136x640", at("filter/grey_matrix"));
+    std::printf("  %-52s %8.3f ms\n", "5x5 blur over 1136x640", at("filter/blur_5x5"));
+    std::printf("  %-52s %8.3f ms (whole pixels %.3f ms)\n", "blurred panel drifting 0.25 px a frame",
+                at("drift/quarter_pixel"), at("drift/whole_pixel"));
+    std::printf("  %-52s %8.3f ms\n", "ground texture", at("ground"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string shots;
+    bool interleaving = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--shots=", 8) == 0) shots = argv[i] + 8;
         else args.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0) interleaving = true;
     }
+    // Interleaved repetitions: a slow moment of the machine spreads over all.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (!interleaving) args.push_back(interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
 
@@ -433,6 +652,7 @@ int main(int argc, char** argv) {
                                                     makePixelArt(0x4682B4)};
     const std::vector<Size> sizes = {{1136, 640}, {1920, 1080}};
     for (const auto& s : sizes) registerFrames(s, ground, art, shots);
+    registerFilters();
     benchmark::RegisterBenchmark("ground", [](benchmark::State& st) {
         int32_t seed = 0;
         for (auto _ : st) benchmark::DoNotOptimize(makeGround(seed++ % 300));
@@ -440,7 +660,7 @@ int main(int argc, char** argv) {
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter, sizes);
+    printReport(reporter, sizes);
     benchmark::Shutdown();
     return 0;
 }

@@ -188,8 +188,54 @@ void boxBlur(uint32_t* pixels, int width, int height, int stride, double blurX, 
     blurPlane(pixels, width, height, static_cast<size_t>(stride), blurX, blurY, quality);
 }
 
+namespace {
+
+// One box pass along each row of an alpha plane, with the same sums as
+// blurColumns: a byte a pixel is cheaper to slide along than to transpose.
+void blurAlphaRows(uint8_t* alpha, int width, int height, size_t stride, const BoxKernel& box) {
+    const int r = box.radius;
+    const size_t pad = static_cast<size_t>(r) + 2;
+    std::vector<uint8_t> line(static_cast<size_t>(width) + 2 * pad, 0);
+    const float edgeWeight = box.edgeWeight, scale = box.scale;
+    // A box of whole taps divides each sum alike: a table of the results.
+    std::vector<uint8_t> divided;
+    if (edgeWeight == 0) {
+        divided.resize(255 * static_cast<size_t>(2 * r + 1) + 1);
+        for (size_t sum = 0; sum < divided.size(); ++sum)
+            divided[sum] = static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(sum) * scale + 0.5f));
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = alpha + static_cast<size_t>(y) * stride;
+        std::memcpy(line.data() + pad, row, static_cast<size_t>(width));
+        const uint8_t* in = line.data() + pad;  // in[-pad .. width + pad) readable, zero beyond the row
+        int32_t sum = 0;
+        for (int i = -r; i <= r; ++i) sum += in[i];
+        if (!divided.empty()) {
+            for (int x = 0; x < width; ++x) {
+                row[x] = divided[static_cast<size_t>(sum)];
+                sum += in[x + r + 1] - in[x - r];
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const float edge = static_cast<float>(in[x - r - 1] + in[x + r + 1]);
+            row[x] = static_cast<uint8_t>(
+                static_cast<int32_t>((static_cast<float>(sum) + edgeWeight * edge) * scale + 0.5f));
+            sum += in[x + r + 1] - in[x - r];
+        }
+    }
+}
+
+}  // namespace
+
 void boxBlurAlpha(uint8_t* alpha, int width, int height, size_t stride, double blurX, double blurY, int quality) {
-    blurPlane(alpha, width, height, stride, blurX, blurY, quality);
+    if (width <= 0 || height <= 0) return;
+    quality = std::clamp(quality, 0, BlurFilter::MAX_QUALITY);
+    // The columns as blurPlane does them; the rows slid along in place.
+    blurPlane(alpha, width, height, stride, 0, blurY, quality);
+    const BoxKernel horizontal(blurX);
+    if (blurX < 1 || horizontal.identity()) return;
+    for (int pass = 0; pass < quality; ++pass) blurAlphaRows(alpha, width, height, stride, horizontal);
 }
 
 void boxBlur(cairo_surface_t* image, double blurX, double blurY, int quality) {

@@ -108,24 +108,29 @@ struct ShadowColors {
 };
 
 // One row of an outer shadow: the content over its shadow (or the shadow
-// alone, or cut out of it).
-void outerRow(uint32_t* row, const uint8_t* shade, int width, const ShadowColors& c, bool knockout, bool hide) {
-    for (int x = 0; x < width; ++x) {
-        const uint32_t s = c.pixel[shade[x]];
+// alone, or cut out of it). shade(x) gives the silhouette level under x.
+template <typename Shade>
+void outerRow(uint32_t* row, Shade shade, int from, int to, const ShadowColors& c, bool knockout, bool hide) {
+    for (int x = from; x < to; ++x) {
+        const uint32_t s = c.pixel[shade(x)];
         uint32_t& px = row[x];
-        const uint32_t oa = px >> 24;
-        if (knockout) px = scaled(s, 255 - oa);
-        else if (hide) px = s;
-        else if (oa != 255 && s != 0) px = over(px, s);
+        if (knockout) {
+            px = scaled(s, 255 - (px >> 24));
+        } else if (hide) {
+            px = s;
+        } else if (s != 0) {
+            const uint32_t oa = px >> 24;
+            if (oa != 255) px = over(px, s);
+        }
     }
 }
 
 // One row of an inner shadow, inside the content's edges.
-void innerRow(uint32_t* row, const uint8_t* shade, int width, const ShadowColors& c, uint32_t rgb, bool replace) {
-    for (int x = 0; x < width; ++x) {
+template <typename Shade>
+void innerRow(uint32_t* row, Shade shade, int from, int to, const ShadowColors& c, uint32_t rgb, bool replace) {
+    for (int x = from; x < to; ++x) {
         uint32_t& px = row[x];
-        const uint32_t oa = px >> 24;
-        const uint32_t s = premultiplied(rgb, mul255(c.level[shade[x]], oa));
+        const uint32_t s = premultiplied(rgb, mul255(c.level[shade(x)], px >> 24));
         px = replace ? s : over(s, px);
     }
 }
@@ -138,29 +143,38 @@ void DropShadowFilter::apply(cairo_surface_t* image) const {
     const int w = v.width, h = v.height;
     // The silhouette (its complement for an inner shadow) as one alpha byte
     // a pixel, blurred; a quarter of the pixels' bytes.
-    std::vector<uint8_t> plane(size_t(w) * h);
+    std::unique_ptr<uint8_t[]> plane(new uint8_t[size_t(w) * h]);
+    const uint32_t flip = inner ? 0xFF : 0;
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = v.data + size_t(y) * v.stride;
-        uint8_t* out = plane.data() + size_t(y) * w;
-        for (int x = 0; x < w; ++x) out[x] = static_cast<uint8_t>(inner ? 255 - (row[x] >> 24) : row[x] >> 24);
+        uint8_t* out = plane.get() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = static_cast<uint8_t>((row[x] >> 24) ^ flip);
     }
-    boxBlurAlpha(plane.data(), w, h, size_t(w), blurX, blurY, quality);
+    boxBlurAlpha(plane.get(), w, h, size_t(w), blurX, blurY, quality);
     const int ox = offsetX(), oy = offsetY();
     const ShadowColors colors(color & 0xFFFFFF, std::clamp(alpha, 0.0, 1.0) * std::clamp(strength, 0.0, 255.0));
-    // Each output row reads its shadow row shifted by the offset, with what
-    // lies beyond the silhouette's plane as the outside level.
+    // Each output row reads its shadow row shifted by the offset; beyond
+    // the silhouette's plane lies the outside level.
     const uint8_t outside = inner ? 255 : 0;
-    std::vector<uint8_t> shade(size_t(w), outside);
+    const uint32_t rgb = color & 0xFFFFFF;
+    const bool replace = knockout || hideObject;
+    auto rowPart = [&](uint32_t* row, auto shade, int from, int to) {
+        if (inner) innerRow(row, shade, from, to, colors, rgb, replace);
+        else outerRow(row, shade, from, to, colors, knockout, hideObject);
+    };
+    auto beyond = [outside](int) { return outside; };
+    const int from = std::clamp(ox, 0, w), to = std::clamp(w + ox, 0, w);
     for (int y = 0; y < h; ++y) {
-        const int sy = y - oy;
-        std::fill(shade.begin(), shade.end(), outside);
-        if (sy >= 0 && sy < h) {
-            const int from = std::max(0, ox), to = std::min(w, w + ox);
-            if (to > from) std::memcpy(shade.data() + from, plane.data() + size_t(sy) * w + (from - ox), size_t(to - from));
-        }
         uint32_t* row = v.data + size_t(y) * v.stride;
-        if (inner) innerRow(row, shade.data(), w, colors, color & 0xFFFFFF, knockout || hideObject);
-        else outerRow(row, shade.data(), w, colors, knockout, hideObject);
+        const int sy = y - oy;
+        if (sy < 0 || sy >= h || from >= to) {
+            rowPart(row, beyond, 0, w);
+            continue;
+        }
+        const uint8_t* source = plane.get() + size_t(sy) * w;
+        rowPart(row, beyond, 0, from);
+        rowPart(row, [source, ox](int x) { return source[x - ox]; }, from, to);
+        rowPart(row, beyond, to, w);
     }
     cairo_surface_mark_dirty(image);
 }
