@@ -1,0 +1,158 @@
+// The game in a real window: kaldora on the sdl backend under Xvfb, played
+// for a few turns through X events from xdotool (a name typed, the start
+// button clicked, keys pressed), checked on the server's framebuffer and in
+// the story transcript the game writes.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Processes.hpp"
+#include "XvfbScreen.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using smoke::Child;
+using smoke::Screenshot;
+using smoke::XvfbScreen;
+
+constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 800;
+// Where the game's controls are in its 1136 × 640 window.
+constexpr int NAME_X = 568, NAME_Y = 420, START_Y = 487, CONTINUE_Y = 596;
+
+int red(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
+int green(uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
+int blue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
+bool isBlack(uint32_t rgb) { return red(rgb) < 16 && green(rgb) < 16 && blue(rgb) < 16; }
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class KaldoraWindowSmokeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen_ = std::make_unique<XvfbScreen>(SCREEN_WIDTH, SCREEN_HEIGHT);
+        dir_ = std::filesystem::temp_directory_path() / ("kaldora-smoke-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        env_ = smoke::environmentWith({{"DISPLAY", screen_->display()},
+                                       {"SDL_VIDEODRIVER", "x11"},
+                                       {"KALDORA_DATA_DIR", (dir_ / "data").string()},
+                                       {"ASAN_OPTIONS", "fast_unwind_on_malloc=0"},
+                                       {"LSAN_OPTIONS", "suppressions=" KALDORA_SMOKE_DIR "/lsan.supp"}});
+    }
+    void TearDown() override {
+        if (game_) game_->terminate();
+        game_.reset();
+        screen_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path transcriptPath() const { return dir_ / "transcript.txt"; }
+
+    void startGame() {
+        game_ = std::make_unique<Child>(std::vector<std::string>{KALDORA_BINARY, "--offline", "--seed", "3",
+                                                                 "--transcript", transcriptPath().string()},
+                                        env_);
+        auto id = xdotool({"search", "--sync", "--name", "^Kaldora$"});
+        ASSERT_TRUE(id && !id->empty());
+        window_ = id->substr(0, id->find('\n'));
+        auto geometry = xdotool({"getwindowgeometry", "--shell", window_});
+        ASSERT_TRUE(geometry);
+        std::istringstream lines(*geometry);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("X=")) windowX_ = std::stoi(line.substr(2));
+            if (line.starts_with("Y=")) windowY_ = std::stoi(line.substr(2));
+        }
+    }
+
+    std::optional<std::string> xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        return smoke::run(args, env_);
+    }
+    void clickAt(int x, int y) {
+        ASSERT_TRUE(xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"}));
+    }
+    void key(const std::string& name) { ASSERT_TRUE(xdotool({"key", "--window", window_, name})); }
+
+    uint32_t at(const Screenshot& shot, int x, int y) const { return shot.pixel(windowX_ + x, windowY_ + y); }
+    // Screenshots until the condition holds (the last one is kept as a PNG
+    // next to the test when it never does).
+    bool screenShows(const std::function<bool(const Screenshot&)>& condition, const std::string& name) {
+        const auto deadline = smoke::in(30s);
+        for (;;) {
+            Screenshot shot = screen_->screenshot();
+            if (condition(shot)) return true;
+            if (smoke::Clock::now() >= deadline) {
+                shot.writePng(KALDORA_SMOKE_OUTPUT "/" + name + ".png");
+                return false;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    // Waits until the transcript holds the text.
+    bool transcriptHas(const std::string& text) {
+        const auto deadline = smoke::in(30s);
+        while (smoke::Clock::now() < deadline) {
+            if (readFile(transcriptPath()).find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    std::unique_ptr<XvfbScreen> screen_;
+    std::filesystem::path dir_;
+    std::vector<std::string> env_;
+    std::unique_ptr<Child> game_;
+    std::string window_;
+    int windowX_ = 0, windowY_ = 0;
+};
+
+TEST_F(KaldoraWindowSmokeTest, ANameTypedStartClickedAndKeysPressedPlayTurns) {
+    startGame();
+    // The name screen: the title picture's sky over the top-left corner.
+    ASSERT_TRUE(screenShows([&](const Screenshot& s) {
+        const uint32_t sky = at(s, 20, 20);
+        return blue(sky) > red(sky) + 40;
+    }, "name-screen"));
+
+    clickAt(NAME_X, NAME_Y);
+    ASSERT_TRUE(xdotool({"type", "--delay", "60", "Ugg"}));
+    clickAt(NAME_X, START_Y);
+    ASSERT_TRUE(transcriptHas("寒冬已至")) << "the opening story";
+    // The story panel covers the screen in black.
+    EXPECT_TRUE(screenShows([&](const Screenshot& s) { return isBlack(at(s, 40, 40)) && isBlack(at(s, 1100, 400)); },
+                            "opening-panel"));
+
+    key("a");
+    ASSERT_TRUE(transcriptHas("\nUgg取得食物10。")) << "the hero hunted in the day";
+    clickAt(NAME_X, CONTINUE_Y);
+    // Night: the field under the mask, neither black nor white.
+    EXPECT_TRUE(screenShows([&](const Screenshot& s) {
+        const uint32_t p = at(s, 40, 600);
+        return !isBlack(p) && red(p) < 200;
+    }, "night-field"));
+
+    key("w");
+    EXPECT_TRUE(transcriptHas("第1天的夜晚")) << "the night half";
+    const std::string transcript = readFile(transcriptPath());
+    EXPECT_EQ(transcript.find("寒冬已至"), 0u);
+    EXPECT_NE(transcript.find("--------天亮了--------"), std::string::npos);
+}
+
+}  // namespace
