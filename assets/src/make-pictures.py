@@ -114,31 +114,70 @@ picture("food", {
     "....KKK.....K...",
 ])
 
-# The hunting ground: a deer among snowy pines, a spear in the snow.
+# The hunting ground: a deer between snowy pines, a spear in the snow and
+# the deer's tracks.
+def compose(width, height, parts):
+    """Pastes grids onto a transparent canvas; later parts lie over earlier ones."""
+    canvas = [["."] * width for _ in range(height)]
+    for grid, left, top in parts:
+        for j, row in enumerate(grid):
+            for i, ch in enumerate(row):
+                if ch != ".":
+                    canvas[top + j][left + i] = ch
+    return ["".join(row) for row in canvas]
+
+
+PINE = [
+    ".....K.....",
+    "....KSK....",
+    "...KTSTK...",
+    "...KSTTK...",
+    "..KTTSTTK..",
+    "..KSTTTSK..",
+    ".KTTSTTTTK.",
+    ".KTTTTSTTK.",
+    "KTSTTTTTSTK",
+    "KKKKKnKKKKK",
+    ".....n.....",
+    ".....n.....",
+]
+DEER = [
+    ".A..A...........",
+    ".AA.A.A.........",
+    "..AAAA..........",
+    "...KKK..........",
+    "..KDDDK.........",
+    ".KDEDDK.........",
+    "KDDDDDDK........",
+    ".KKKKDDKKKKKKKK.",
+    "....KDDDDDDDDDDK",
+    "....KDDDDDDDDDDK",
+    "....KdddddddddK.",
+    "....KDKDK..KDKDK",
+    "....KDKDK..KDKDK",
+    "....KKKKK..KKKKK",
+]
+SPEAR = [
+    ".p.",
+    "Kpp",
+    ".P.",
+    ".P.",
+    ".P.",
+    ".P.",
+    ".P.",
+    ".P.",
+    ".P.",
+    "sPs",
+]
+TRACKS = ["s.s...s.s...s.s"]
+
 picture("hunt", {
-    'K': OUTLINE, 'T': 0x2E6B3A, 't': 0x1E4A28, 'S': 0xFFFFFF, 'n': 0x5A3A1E,
-    'D': 0x9A5E2E, 'd': 0xC48A50, 'A': 0x6E4A2A, 'P': 0x8A6A44, 'p': 0xB0B6BE,
-    's': 0xC9D8E8,
-}, [
-    ".....K..........................",
-    "....KSK.................p.......",
-    "...KTSTK...............Kp.......",
-    "...KSTTK.......A..A....KP.......",
-    "..KTTSTTK......AA.A...KP........",
-    "..KSTTTSK.......AAA...KP.....K..",
-    ".KTTSTTTTK.......KK..KP.....KSK.",
-    ".KTTTTSTTK......KDdK.KP....KTSTK",
-    "KTSTTTTTSTK.....KDDK.KP....KSTTK",
-    "KKKKKnKKKKK..KKKKDDK.KP...KTTSTK",
-    ".....n......KDDDDDDK.KP...KSTTTK",
-    ".....n.....KDDdDDDDKKP...KTTTTSK",
-    "...........KdDDDDDDK.P...KKKnKKK",
-    "...........KDKKKKDK..P......n...",
-    "...........KDK..KDK..P......n...",
-    "...........KK...KK..sPs.........",
-    "...s.s.............sssss........",
-    "..s.s.s..s..s.................s.",
-])
+    'K': OUTLINE, 'T': 0x2E6B3A, 'S': 0xFFFFFF, 'n': 0x5A3A1E, 'A': 0x6E4A2A,
+    'D': 0x9A5E2E, 'd': 0xD2A066, 'E': 0x1A1A1A, 'P': 0x8A6A44, 'p': 0xB0B6BE,
+    's': 0xB8CCE0,
+}, compose(40, 22, [
+    (PINE, 0, 2), (PINE, 29, 0), (DEER, 11, 6), (SPEAR, 27, 9), (TRACKS, 2, 21),
+]))
 
 # The wood-collecting place: a pile of cut logs with an axe.
 picture("seek", {
