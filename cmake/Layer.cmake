@@ -8,9 +8,37 @@
 # the desktop stack). Call it before kaldora_layer in the same folder: the
 # layer leaves those files out and links the part.
 #
+# Every reflected class of a library is registered before main() in every
+# program that links it, by a list generated from the library's sources
+# (cmake/ClassList.cmake) and linked as an object file.
+#
 # Which layer may include which is checked by the layer check test
 # (cmake/CheckLayers.cmake), not by the include paths: every layer's headers
 # are found from src/.
+
+set(KALDORA_CLASS_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ClassList.cmake)
+
+# The registration list of `name`'s sources, as the object library
+# name_classes, whose objects every program linking `name` links.
+function(kaldora_class_list name)
+  set(sources ${ARGN})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}_classes.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} "-DSOURCES=${sources}" -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src
+            -P ${KALDORA_CLASS_LIST_SCRIPT}
+    DEPENDS ${sources} ${KALDORA_CLASS_LIST_SCRIPT}
+    COMMENT "Listing the reflected classes of ${name}"
+    VERBATIM)
+  add_library(${name}_classes OBJECT ${output})
+  target_include_directories(${name}_classes PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  get_target_property(links ${name} LINK_LIBRARIES)
+  if(links)
+    target_link_libraries(${name}_classes PRIVATE ${links})
+  endif()
+  kaldora_warnings(${name}_classes)
+  target_link_libraries(${name} INTERFACE $<TARGET_OBJECTS:${name}_classes>)
+endfunction()
 
 function(kaldora_part name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
@@ -19,6 +47,7 @@ function(kaldora_part name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${arg_LINKS})
   kaldora_warnings(${name})
+  kaldora_class_list(${name} ${arg_SOURCES})
   set_property(DIRECTORY APPEND PROPERTY KALDORA_PART_SOURCES ${arg_SOURCES})
   set_property(DIRECTORY APPEND PROPERTY KALDORA_PARTS ${name})
 endfunction()
@@ -35,6 +64,7 @@ function(kaldora_layer name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${parts} ${ARGN})
     kaldora_warnings(${name})
+    kaldora_class_list(${name} ${sources})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

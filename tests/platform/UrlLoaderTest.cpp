@@ -11,10 +11,12 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "LocalHttpServer.hpp"
+#include "LoopbackSocket.hpp"
 #include "platform/backends/Backend.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/Containers.hpp"
@@ -141,13 +143,6 @@ protected:
                                                   std::min<size_t>(n - offset, 4096));
                 sink.done();
                 return true;
-            });
-        });
-        // Streams until the client goes away.
-        s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
-                static const std::string chunk(64 * 1024, 'x');
-                return sink.write(chunk.data(), chunk.size());
             });
         });
         s.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
@@ -412,12 +407,43 @@ size_t residentBytes() {
     return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Answers one request with a body that never ends, sent from one buffer so
+// that the server itself allocates nothing while it streams.
+class EndlessServer {
+public:
+    EndlessServer() : listener_(test_support::listenOnLoopback(port_)), thread_([this] { serve(); }) {}
+    ~EndlessServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    void serve() {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        char request[4096];
+        [[maybe_unused]] const ssize_t got = ::recv(client, request, sizeof request, 0);
+        static const char head[] = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+        static const std::string chunk(64 * 1024, 'x');
+        bool open = ::send(client, head, sizeof head - 1, MSG_NOSIGNAL) > 0;
+        while (open) open = ::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0;
+        ::close(client);
+    }
+    int port_ = 0;
+    int listener_;
+    std::thread thread_;
+};
+
 TEST_F(UrlLoaderTest, AnEndlessAnswerEndsInOneIoErrorWithoutGrowingMemory) {
+    drain();  // the client and its libraries are loaded before measuring
+    EndlessServer endless;
     auto loader = make<URLLoader>();
     EventLog log(loader);
     const size_t before = residentBytes();
     size_t peak = before;
-    loader->load(URLRequest(server.url("/endless")));
+    loader->load(URLRequest(endless.url()));
     ASSERT_TRUE(pumpUntil([&] {
         peak = std::max(peak, residentBytes());
         return log.ended();
