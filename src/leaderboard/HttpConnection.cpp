@@ -1,5 +1,9 @@
 #include "leaderboard/HttpConnection.hpp"
 
+// Asio's scheduler, inlined at -O2, trips GCC's -Wnull-dereference on a
+// pointer it has checked elsewhere; the warning is Asio's, not this file's.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/string.hpp>

@@ -1,11 +1,15 @@
 #pragma once
 // The service's HTTP layer on Boost.Beast and Asio: sockets are read and
-// written asynchronously on an epoll reactor, so a connection that waits
-// for bytes holds no thread; the threads run requests. Limits bound what a
-// client can take: a deadline for each whole request, the header and body
-// sizes (also for chunked bodies, while they arrive), the number of open
-// connections and the listen backlog.
+// written asynchronously on epoll reactors, so a connection that waits for
+// bytes holds no thread. Each thread runs its own reactor (an io_context)
+// and the requests of the connections given to it, one after the other;
+// sharing one reactor among all threads costs more in hand-offs than the
+// requests themselves. Limits bound what a client can take: a deadline for
+// each whole request, the header and body sizes (also for chunked bodies,
+// while they arrive), the number of open connections and the listen
+// backlog.
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
@@ -13,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "leaderboard/ClientAddress.hpp"
 #include "leaderboard/Log.hpp"
@@ -47,13 +52,20 @@ public:
     bool stopping() const { return stopping_; }
 
 private:
+    using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+
     void accept();
+    boost::asio::io_context& nextContext();
 
     const Settings& settings_;
     Log& log_;
     ClientAddress clients_;
     Service* service_ = nullptr;
-    boost::asio::io_context io_;
+    // One per thread; the first also accepts. The guards keep idle ones
+    // running until stop().
+    std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
+    std::vector<Guard> guards_;
+    size_t next_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
     std::atomic<bool> running_ = false;
     std::atomic<bool> stopping_ = false;

@@ -1,5 +1,9 @@
 #include "leaderboard/Main.hpp"
 
+// Asio's scheduler, inlined at -O2, trips GCC's -Wnull-dereference on a
+// pointer it has checked elsewhere; the warning is Asio's, not this file's.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include <signal.h>
 
 #include <atomic>

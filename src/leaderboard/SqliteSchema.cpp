@@ -46,6 +46,14 @@ INSERT INTO statistics VALUES (1, 0, 0, 0, 0);
 ALTER TABLE statistics ADD COLUMN newest_players INTEGER NOT NULL DEFAULT 0;
 UPDATE statistics SET newest_players = (SELECT count(*) FROM newest_games) WHERE id = 1;
 )sql",
+    // Players per bucket of game ids (BUCKET_SHIFT), for pages at depth.
+    R"sql(
+CREATE TABLE newest_buckets (
+    bucket INTEGER PRIMARY KEY,
+    players INTEGER NOT NULL
+);
+INSERT INTO newest_buckets SELECT game_id >> 9, count(*) FROM newest_games GROUP BY game_id >> 9;
+)sql",
 };
 
 }  // namespace

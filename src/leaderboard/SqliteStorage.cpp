@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "leaderboard/SqliteSchema.hpp"
+
 namespace leaderboard {
 
 namespace {
@@ -25,9 +27,38 @@ SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
     : db(path, busyTimeoutMs),
       newest(db.prepare("SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC "
                         "LIMIT ?1 OFFSET ?2")),
+      newestBelow(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id < ?3 "
+                             "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
+      buckets(db.prepare("SELECT bucket, players FROM newest_buckets ORDER BY bucket DESC")),
       games(db.prepare("SELECT players FROM statistics WHERE id = 1")),
       players(db.prepare("SELECT newest_players FROM statistics WHERE id = 1")) {
     db.exec("PRAGMA query_only = 1");
+}
+
+// The first bucket page is cheap to skip into directly; deeper ones start
+// from the bucket that holds their first row.
+std::vector<PlayerEntry> SqliteStorage::Reader::page(int64_t skip, int count) {
+    sqlite::Statement* query = &newest;
+    int64_t below = 0;
+    if (skip >= (int64_t{1} << sqlite::BUCKET_SHIFT)) {
+        sqlite::ResetOnExit resetBuckets(buckets);
+        while (buckets.step()) {
+            const int64_t inBucket = buckets.columnInt(1);
+            if (skip < inBucket) {
+                below = (buckets.columnInt(0) + 1) << sqlite::BUCKET_SHIFT;
+                query = &newestBelow;
+                break;
+            }
+            skip -= inBucket;
+        }
+        if (!below) return {};
+    }
+    sqlite::ResetOnExit reset(*query);
+    query->bind(1, int64_t{count}).bind(2, skip);
+    if (below) query->bind(3, below);
+    std::vector<PlayerEntry> entries;
+    while (query->step()) entries.push_back({query->columnText(0), query->columnText(1), query->columnText(2)});
+    return entries;
 }
 
 SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings)
@@ -64,11 +95,7 @@ std::vector<PlayerEntry> SqliteStorage::newestPlayers(int64_t skip, int count) {
             sqlite::ResetOnExit reset(r.players);
             if (!r.players.step() || skip >= r.players.columnInt(0)) return std::vector<PlayerEntry>{};
         }
-        sqlite::ResetOnExit reset(r.newest);
-        r.newest.bind(1, int64_t{count}).bind(2, skip);
-        std::vector<PlayerEntry> players;
-        while (r.newest.step()) players.push_back({r.newest.columnText(0), r.newest.columnText(1), r.newest.columnText(2)});
-        return players;
+        return r.page(skip, count);
     });
 }
 

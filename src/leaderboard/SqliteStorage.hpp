@@ -24,9 +24,13 @@ private:
     struct Reader {
         Reader(const std::string& path, int busyTimeoutMs);
         sqlite::Database db;
-        sqlite::Statement newest;
+        sqlite::Statement newest;  // from the top, skipping rows
+        sqlite::Statement newestBelow;  // below a game id, skipping rows
+        sqlite::Statement buckets;
         sqlite::Statement games;
         sqlite::Statement players;
+
+        std::vector<PlayerEntry> page(int64_t skip, int count);
     };
 
     template <typename Use>

@@ -30,8 +30,12 @@ Writer::Writer(const std::string& path, const Settings& settings)
                                "VALUES (?1, ?2, ?3, ?4, ?5)")),
       addNewest_(db_.prepare("INSERT INTO newest_games (game_id, user_guid, username, actions) "
                              "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (user_guid) DO NOTHING")),
+      findNewest_(db_.prepare("SELECT game_id FROM newest_games WHERE user_guid = ?1")),
       replaceNewest_(db_.prepare("UPDATE newest_games SET game_id = ?1, username = ?3, actions = ?4 "
-                                 "WHERE user_guid = ?2 AND game_id < ?1")),
+                                 "WHERE user_guid = ?2")),
+      countInBucket_(db_.prepare("INSERT INTO newest_buckets (bucket, players) VALUES (?1, ?2) "
+                                 "ON CONFLICT (bucket) DO UPDATE SET players = players + excluded.players")),
+      dropEmptyBucket_(db_.prepare("DELETE FROM newest_buckets WHERE bucket = ?1 AND players = 0")),
       readCounters_(db_.prepare("SELECT players, survivors, live_days_sum, chiefs, newest_players FROM statistics "
                                 "WHERE id = 1")),
       writeCounters_(db_.prepare("UPDATE statistics SET players = ?1, survivors = ?2, live_days_sum = ?3, chiefs = ?4, "
@@ -140,11 +144,37 @@ bool Writer::write(const Submission& game) {
     ResetOnExit resetAdd(addNewest_);
     addNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
     addNewest_.step();
-    if (db_.changes() == 1) return true;
-    ResetOnExit resetReplace(replaceNewest_);
-    replaceNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
-    replaceNewest_.step();
+    if (db_.changes() == 1) {
+        moveInBuckets(0, id);
+        return true;
+    }
+    int64_t oldId = 0;
+    {
+        ResetOnExit resetFind(findNewest_);
+        findNewest_.bind(1, game.userGuid);
+        if (findNewest_.step()) oldId = findNewest_.columnInt(0);
+    }
+    if (oldId < id) {  // ids only grow, so this is the newer game
+        ResetOnExit resetReplace(replaceNewest_);
+        replaceNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
+        replaceNewest_.step();
+        moveInBuckets(oldId, id);
+    }
     return false;
+}
+
+void Writer::moveInBuckets(int64_t oldId, int64_t newId) {
+    const auto count = [&](int64_t bucket, int64_t change) {
+        ResetOnExit reset(countInBucket_);
+        countInBucket_.bind(1, bucket).bind(2, change);
+        countInBucket_.step();
+    };
+    count(newId >> BUCKET_SHIFT, 1);
+    if (oldId == 0) return;
+    count(oldId >> BUCKET_SHIFT, -1);
+    ResetOnExit reset(dropEmptyBucket_);
+    dropEmptyBucket_.bind(1, oldId >> BUCKET_SHIFT);
+    dropEmptyBucket_.step();
 }
 
 }  // namespace leaderboard::sqlite

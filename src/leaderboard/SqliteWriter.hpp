@@ -51,12 +51,18 @@ private:
     Counters counters();
     // True when the game is its player's first.
     bool write(const Submission& game);
+    // Moves the player's newest game from `oldId` (0: none) to `newId` in
+    // the bucket counts.
+    void moveInBuckets(int64_t oldId, int64_t newId);
     Statistics queued(const Submission* game);
 
     Database db_;
     Statement insertGame_;
     Statement addNewest_;
+    Statement findNewest_;
     Statement replaceNewest_;
+    Statement countInBucket_;
+    Statement dropEmptyBucket_;
     Statement readCounters_;
     Statement writeCounters_;
     std::atomic<bool> failing_ = false;

@@ -50,6 +50,47 @@ TEST_F(SqliteStorageTest, KeepsGamesAndCountersAcrossReopening) {
     EXPECT_EQ(reopened.health().games, 3);
 }
 
+// Pages deep in the fetch are found through per-bucket counts of game ids;
+// they must hold exactly what walking the whole order would, also after
+// players moved to the top with a newer game, and after an upgrade from the
+// schema without the counts.
+TEST_F(SqliteStorageTest, PagesAtAnyDepthFollowTheNewestFirstOrder) {
+    settings.sqliteSync = SqliteSync::Normal;
+    std::vector<std::string> order;  // newest first
+    const auto expectPages = [&](SqliteStorage& storage) {
+        for (const int64_t skip : {0, 1, 300, 511, 512, 513, 1000, 1023, 1024, 1025, 1700, 2560, 2590, 2599, 2600}) {
+            SCOPED_TRACE(skip);
+            const std::vector<PlayerEntry> page = storage.newestPlayers(skip, 20);
+            const auto from = order.begin() + std::min<int64_t>(skip, static_cast<int64_t>(order.size()));
+            const std::vector<std::string> expected(from, from + std::min<std::ptrdiff_t>(20, order.end() - from));
+            std::vector<std::string> got;
+            for (const PlayerEntry& p : page) got.push_back(p.userGuid);
+            EXPECT_EQ(got, expected);
+        }
+    };
+    {
+        SqliteStorage storage(path, settings);
+        for (int i = 0; i < 2600; ++i) {
+            const std::string guid = "p" + std::to_string(i);
+            storage.store(game(guid, 3));
+            order.insert(order.begin(), guid);
+        }
+        for (int i = 0; i < 2600; i += 7) {  // older players play again: they move to the top
+            const std::string guid = "p" + std::to_string(i);
+            storage.store(game(guid, 4));
+            order.erase(std::find(order.begin(), order.end(), guid));
+            order.insert(order.begin(), guid);
+        }
+        expectPages(storage);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE newest_buckets; PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    SqliteStorage upgraded(path, settings);
+    expectPages(upgraded);
+}
+
 TEST_F(SqliteStorageTest, RefusesADatabaseFromANewerProgram) {
     { SqliteStorage storage(path, settings); }
     sqlite3* db = nullptr;
