@@ -19,6 +19,11 @@ const platform::ClassRecord& SpaceView::staticClass() {
     return r;
 }
 
+namespace {
+// Known by name before anything makes one.
+[[maybe_unused]] const platform::ClassRecord& registered = SpaceView::staticClass();
+}  // namespace
+
 void SpaceView::afterConstruct() {
     Sprite::afterConstruct();
     createGround();

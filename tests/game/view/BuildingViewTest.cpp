@@ -7,6 +7,7 @@
 #include "game/view/Pictures.hpp"
 #include "game/view/building/Buildings.hpp"
 #include "game/view/building/RestaurantView.hpp"
+#include "game/view/human/HumanView.hpp"
 
 namespace {
 
@@ -111,6 +112,17 @@ TEST_F(BuildingViewTest, SkinRotationTurnsThePictureAboutItsCentre) {
     fire->setSkinRotation(0);
     EXPECT_NEAR(skin->x(), -24, 1e-9);
     EXPECT_NEAR(skin->y(), -24, 1e-9);
+}
+
+TEST_F(BuildingViewTest, ThePlacesAndMembersAreMadeByName) {
+    for (const char* name : {"view.building::HouseView", "view.building::FireView", "view.building::RestaurantView",
+                             "view.building::HuntingView", "view.building::SeekView", "view.human::HumanView"}) {
+        const auto* record = platform::classByName(name);
+        ASSERT_NE(record, nullptr) << name;
+        auto made = record->construct().as<view::EntityView>();
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_NE(made->model(), nullptr) << name;
+    }
 }
 
 }  // namespace
