@@ -126,9 +126,8 @@ void GameView::createScene() {
     gameLayer->setScaleY(f);
     gameLayer->setX((w - DESIGN_WIDTH * f) / 2);
     gameLayer->setY((h - DESIGN_HEIGHT * f) / 2);
-    // The bars beside the design area show the stage, not the ground beyond it.
-    gameLayer->setScrollRect(std::make_shared<platform::Rectangle>(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT));
     addChild(gameLayer);
+    addBars(w, h, f);
 
     _spaceView = make<SpaceView>();
     gameLayer->addChild(_spaceView);
@@ -143,6 +142,29 @@ void GameView::createScene() {
     nightMask->graphics()->endFill();
     nightMask->setVisible(false);
     addChild(nightMask);
+}
+
+// Black bars over what lies beside the design area (the ground reaches
+// beyond it). Two filled rectangles cost next to nothing, where clipping the
+// game layer would composite the whole field off screen every frame.
+void GameView::addBars(double w, double h, double f) {
+    const double x = gameLayer->x(), y = gameLayer->y();
+    const double right = x + DESIGN_WIDTH * f, bottom = y + DESIGN_HEIGHT * f;
+    bars = make<platform::Sprite>();
+    bars->setMouseEnabled(false);
+    bars->setMouseChildren(false);
+    auto& g = *bars->graphics();
+    g.beginFill(0x000000);
+    if (x > 0) {
+        g.drawRect(0, 0, x, h);
+        g.drawRect(right, 0, w - right, h);
+    }
+    if (y > 0) {
+        g.drawRect(0, 0, w, y);
+        g.drawRect(0, bottom, w, h - bottom);
+    }
+    g.endFill();
+    addChild(bars);
 }
 
 void GameView::createBuildings() {

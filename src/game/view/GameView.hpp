@@ -102,6 +102,8 @@ public:
 
     // --- What the screen shows (read by tests) -------------------------------------
     std::shared_ptr<vornui::components::Container> gameLayer;
+    // Black bars beside the design area when the stage's shape differs.
+    std::shared_ptr<platform::Sprite> bars;
     // Takes no pointer input: clicks at night reach the field beneath.
     std::shared_ptr<platform::Sprite> nightMask;
     std::shared_ptr<vornui::components::Page> uiLayer;
@@ -129,6 +131,7 @@ private:
 
     void onAddedToStage(const std::shared_ptr<platform::Event>& event);
     void start();
+    void addBars(double w, double h, double f);
     void createBuildings();
     void createMembers();
     void listenForClicks(const std::shared_ptr<platform::DisplayObject>& node, Place place);

@@ -254,7 +254,6 @@ TEST_F(GameViewTest, OtherStageShapesCentreTheDesignAreaWithBars) {
                           Case{1500, 640, 1, 182, 0, 90, 320}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         open(c.width, c.height);
-        stage().setColor(0x123456);
         auto game = openGame();
         EXPECT_DOUBLE_EQ(game->gameLayer->scaleX(), c.scale);
         EXPECT_DOUBLE_EQ(game->gameLayer->scaleY(), c.scale);
@@ -263,9 +262,9 @@ TEST_F(GameViewTest, OtherStageShapesCentreTheDesignAreaWithBars) {
         clickOn(game->storyView->btn);
         frame();
         if (c.barX || c.barY) {
-            EXPECT_EQ(backend().pixel(c.barX, c.barY), 0xFF123456u) << "the bar shows the stage";
+            EXPECT_EQ(backend().pixel(c.barX, c.barY), 0xFF000000u) << "a black bar";
             const int inside = static_cast<int>(c.x + 10), insideY = static_cast<int>(c.y + 10);
-            EXPECT_NE(backend().pixel(inside, insideY), 0xFF123456u) << "the field inside";
+            EXPECT_NE(backend().pixel(inside, insideY), 0xFF000000u) << "the field inside";
         }
     }
 }

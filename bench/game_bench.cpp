@@ -1,0 +1,111 @@
+// The game's own costs, on the headless backend:
+//  - start-up: from a fresh loop to the first composited frame of the name
+//    screen, without the application root's one-second wait (goal: under
+//    200 ms);
+//  - a frame of the game screen mid-game, tribe bobbing around the fire,
+//    at 1136 × 640 (goal: under 1 ms median) and 1920 × 1080 (under 2.5 ms);
+//  - resident memory after a whole game played by keys (goal: under 100 MB).
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "game/Main.hpp"
+#include "game/app/Settings.hpp"
+#include "game/manager/Constants.hpp"
+#include "game/manager/GameManager.hpp"
+#include "game/model/RandomStreams.hpp"
+#include "game/view/GameView.hpp"
+#include "game/view/InputScene.hpp"
+#include "game/view/ui/StoryView.hpp"
+#include "platform/backends/Backend.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "vornui/VornTheme.hpp"
+#include "vornui/VornUI.hpp"
+
+namespace {
+
+// Resident memory of this process, in MB.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+void offlineAsPlayer() {
+    app::Settings::current().offline = true;
+    manager::GameManager::setPlayerName("小明");
+    model::seedRandomStreams(7);
+}
+
+void BM_StartupToNameScreen(benchmark::State& state) {
+    offlineAsPlayer();
+    for (auto _ : state) {
+        platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
+        auto root = Main::start(loop.stage(), 0);
+        while (!root->initialized()) loop.advance(1);
+        loop.runFrame();
+        benchmark::DoNotOptimize(loop.frameSurface());
+        state.PauseTiming();
+        vornui::VornUI::reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToNameScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A game screen after its opening story, the panel closed.
+struct RunningGame {
+    explicit RunningGame(int width, int height)
+        : loop(std::make_unique<platform::HeadlessBackend>(), width, height) {
+        offlineAsPlayer();
+        loop.stage()->setScaleMode(platform::Stage::NO_SCALE);
+        loop.stage()->setAlign("TL");
+        vornui::VornUI::init(loop.stage(), std::make_shared<vornui::VornTheme>("minLength"));
+        manager::GameManager::init();
+        manager::Constants::init();
+        screen = platform::make<view::GameView>();
+        loop.stage()->addChild(screen);
+        loop.runFrame();
+        screen->storyView->setVisible(false);
+        loop.advance(1000);
+    }
+    ~RunningGame() {
+        screen->preDestroy();
+        vornui::VornUI::reset();
+    }
+    platform::MainLoop loop;
+    std::shared_ptr<view::GameView> screen;
+};
+
+void BM_GameFrame(benchmark::State& state) {
+    RunningGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        platform::advanceVirtualClock(1000.0 / 60);
+        game.loop.runFrame();
+    }
+}
+BENCHMARK(BM_GameFrame)->Args({1136, 640})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+void BM_MemoryAfterAGame(benchmark::State& state) {
+    for (auto _ : state) {
+        RunningGame game(1136, 640);
+        auto& input = platform::Input::of(*game.loop.stage());
+        const uint32_t keys[] = {view::GameView::KEY_HUNT, view::GameView::KEY_REST, view::GameView::KEY_COLLECT};
+        for (int turn = 0; turn < 60 && !game.screen->game().isGameOver; ++turn) {
+            input.keyDown(keys[turn % 3]);
+            input.keyUp(keys[turn % 3]);
+            if (!game.screen->game().hero()->isAlive()) game.screen->onContinue();
+            game.loop.advance(300);
+        }
+        state.counters["resident_MB"] = residentMegabytes();
+    }
+}
+BENCHMARK(BM_MemoryAfterAGame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
