@@ -8,8 +8,4 @@ const platform::ClassRecord& ChaosModel::staticClass() {
     return r;
 }
 
-namespace {
-[[maybe_unused]] const platform::ClassRecord& registered = ChaosModel::staticClass();
-}  // namespace
-
 }  // namespace vornWorld

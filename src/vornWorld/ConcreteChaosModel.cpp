@@ -13,8 +13,4 @@ const platform::ClassRecord& ConcreteChaosModel::staticClass() {
     return r;
 }
 
-namespace {
-[[maybe_unused]] const platform::ClassRecord& registered = ConcreteChaosModel::staticClass();
-}  // namespace
-
 }  // namespace vornWorld

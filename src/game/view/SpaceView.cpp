@@ -19,11 +19,6 @@ const platform::ClassRecord& SpaceView::staticClass() {
     return r;
 }
 
-namespace {
-// Known by name before anything makes one.
-[[maybe_unused]] const platform::ClassRecord& registered = SpaceView::staticClass();
-}  // namespace
-
 void SpaceView::afterConstruct() {
     Sprite::afterConstruct();
     createGround();

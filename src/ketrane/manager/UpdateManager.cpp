@@ -27,10 +27,6 @@ const platform::ClassRecord& UpdateManager::staticClass() {
     return r;
 }
 
-namespace {
-[[maybe_unused]] const platform::ClassRecord& registered = UpdateManager::staticClass();
-}  // namespace
-
 UpdateManager::UpdateManager(platform::ConstructKey, Target target, bool autoStart)
     : _initialTarget(std::move(target)), _autoStart(autoStart) {}
 

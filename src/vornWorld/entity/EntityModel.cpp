@@ -27,7 +27,6 @@ const platform::ClassRecord& EntityModel::staticClass() {
 }
 
 namespace {
-[[maybe_unused]] const platform::ClassRecord& registered = EntityModel::staticClass();
 
 std::shared_ptr<EntityModel::Vector3D> orZero(const std::shared_ptr<EntityModel::Vector3D>& v) {
     return v ? v : std::make_shared<EntityModel::Vector3D>();

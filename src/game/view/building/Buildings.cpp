@@ -23,12 +23,6 @@ const platform::ClassRecord& HuntingView::staticClass() {
 }
 const platform::ClassRecord& SeekView::staticClass() { return buildingClass<SeekView>("view.building::SeekView"); }
 
-namespace {
-// Known by name before anything makes one.
-[[maybe_unused]] const bool registered = (HouseView::staticClass(), FireView::staticClass(),
-                                          HuntingView::staticClass(), SeekView::staticClass(), true);
-}  // namespace
-
 HouseView::HouseView(platform::ConstructKey key) : PictureBuildingView(key, manager::Constants::scale) {}
 HuntingView::HuntingView(platform::ConstructKey key) : PictureBuildingView(key, manager::Constants::scale) {}
 

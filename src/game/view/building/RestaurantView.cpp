@@ -15,11 +15,6 @@ const platform::ClassRecord& RestaurantView::staticClass() {
 }
 
 namespace {
-// Known by name before anything makes one.
-[[maybe_unused]] const platform::ClassRecord& registered = RestaurantView::staticClass();
-}  // namespace
-
-namespace {
 // Piece i's top-left corner, in pieces' widths and heights from the store's place.
 struct Place {
     double x, y;

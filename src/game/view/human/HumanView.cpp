@@ -24,11 +24,6 @@ const platform::ClassRecord& HumanView::staticClass() {
 }
 
 namespace {
-// Known by name before anything makes one.
-[[maybe_unused]] const platform::ClassRecord& registered = HumanView::staticClass();
-}  // namespace
-
-namespace {
 
 // A centred caption in the member's own coordinates. The play field is
 // scaled with the game layer, so these sizes are not the toolkit's scale.

@@ -12,8 +12,4 @@ const platform::ClassRecord& Emotion::staticClass() {
     return r;
 }
 
-namespace {
-[[maybe_unused]] const platform::ClassRecord& registered = Emotion::staticClass();
-}  // namespace
-
 }  // namespace vornWorld::concepts::emotion

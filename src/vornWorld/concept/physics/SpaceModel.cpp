@@ -21,10 +21,6 @@ const platform::ClassRecord& SpaceModel::staticClass() {
     return r;
 }
 
-namespace {
-[[maybe_unused]] const platform::ClassRecord& registered = SpaceModel::staticClass();
-}  // namespace
-
 void SpaceModel::addContent(const Content& content) {
     if (!content) return;
     _contents.push_back(content);

@@ -14,10 +14,6 @@ const platform::ClassRecord& Vector3D::staticClass() {
     return r;
 }
 
-namespace {
-[[maybe_unused]] const platform::ClassRecord& registered = Vector3D::staticClass();
-}  // namespace
-
 std::string Vector3D::toString() const {
     return "(" + platform::Value(x).toString() + ", " + platform::Value(y).toString() + ", " +
            platform::Value(z).toString() + ")";

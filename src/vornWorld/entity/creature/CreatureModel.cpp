@@ -24,12 +24,6 @@ const platform::ClassRecord& CreatureModel::staticClass() {
     return r;
 }
 
-namespace {
-// The emotion's class with it: nothing else names it before a creature feels.
-[[maybe_unused]] const bool registered =
-    (CreatureModel::staticClass(), concepts::emotion::Emotion::staticClass(), true);
-}  // namespace
-
 std::shared_ptr<EntityModel> CreatureModel::release() { return std::make_shared<EntityModel>(); }
 
 void CreatureModel::getItem(const std::shared_ptr<EntityModel>& item) { _items.push_back(item); }

@@ -10,8 +10,4 @@ const platform::ClassRecord& HumanModel::staticClass() {
     return r;
 }
 
-namespace {
-[[maybe_unused]] const platform::ClassRecord& registered = HumanModel::staticClass();
-}  // namespace
-
 }  // namespace vornWorld::entity::creature

@@ -16,10 +16,4 @@ const platform::ClassRecord& LegModel::staticClass() { return partClass<LegModel
 const platform::ClassRecord& HeadModel::staticClass() { return partClass<HeadModel>("vornWorld.entity.part::HeadModel"); }
 const platform::ClassRecord& HandModel::staticClass() { return partClass<HandModel>("vornWorld.entity.part::HandModel"); }
 
-namespace {
-[[maybe_unused]] const bool registered = (BrainModel::staticClass(), BodyModel::staticClass(),
-                                          LegModel::staticClass(), HeadModel::staticClass(),
-                                          HandModel::staticClass(), true);
-}  // namespace
-
 }  // namespace vornWorld::entity::part
