@@ -597,6 +597,7 @@ double medianOf(const MedianReporter& r, const std::string& k) {
 }
 
 void goal(const char* what, double value, double limit, const char* unit) {
+    if (std::isnan(value)) return;  // not run (filtered out)
     std::printf("  %-52s %8.3f %-3s (goal %s %.2f) %s\n", what, value, unit, "<=", limit,
                 value <= limit ? "met" : "MISSED");
 }

@@ -171,6 +171,37 @@ TEST_F(CachedAgainstFresh, EveryKindOfChangeShowsAsAFreshRendererDrawsIt) {
     }
 }
 
+TEST_F(CachedAgainstFresh, AChangeOfSomeChildrenRefiltersOnlyAroundThem) {
+    // A shadowed panel with a badge and a picture: moving the badge
+    // re-filters around it; a change of the panel's own drawing, all of it.
+    auto card = make<Sprite>();
+    card->graphics()->beginFill(0xC0A080);
+    card->graphics()->drawRect(0, 0, 150, 100);
+    auto badge = rect(0x800000, 10, 10, 12, 12);
+    card->addChild(badge);
+    card->addChild(make<Bitmap>(art));
+    card->setFilters({make<platform::DropShadowFilter>(4, 60, 0, 0.8, 3, 3, 1, 2)});
+    card->setX(20.25), card->setY(15);
+    stage().addChild(card);
+    settle();
+    const auto& renderer = loop().renderer();
+    const uint64_t whole = renderer.layerRenders(), parts = renderer.layerPartRenders();
+    badge->setX(30);
+    loop().runFrame();
+    EXPECT_EQ(renderer.layerPartRenders(), parts + 1);
+    EXPECT_EQ(againstFresh(), "");
+    badge->setVisible(false);
+    loop().runFrame();
+    EXPECT_EQ(renderer.layerPartRenders(), parts + 2);
+    EXPECT_EQ(againstFresh(), "");
+    card->graphics()->beginFill(0x2040A0);
+    card->graphics()->drawRect(100, 60, 40, 30);
+    loop().runFrame();
+    EXPECT_EQ(renderer.layerPartRenders(), parts + 2);
+    EXPECT_EQ(renderer.layerRenders(), whole + 3);
+    EXPECT_EQ(againstFresh(), "");
+}
+
 TEST(RenderCacheBudget, LeastRecentlyUsedGoFirstAndOversizedAreNotKept) {
     RenderCache cache(3 * 400 * 100 * 4);  // three 400 × 100 surfaces
     auto surface = [] { return platform::sharedSurface(platform::imageSurface(400, 100)); };

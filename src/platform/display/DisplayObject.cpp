@@ -260,12 +260,18 @@ struct StampMix {
 };
 }  // namespace
 
-uint64_t DisplayObject::layerStamp() const {
+uint64_t DisplayObject::ownLookStamp() const {
     StampMix mix;
     mix(stamp_);
     mix(contentStamp());
     // A bitmap fill's pixels can change with the drawing untouched.
     if (const Graphics* g = graphicsSurface()) mix(g->fillPixelsStamp());
+    return mix.h;
+}
+
+uint64_t DisplayObject::layerStamp() const {
+    StampMix mix;
+    mix(ownLookStamp());
     if (const auto* kids = childNodes()) {
         mix(kids->size());
         for (const auto& child : *kids) mix(child->renderStamp());

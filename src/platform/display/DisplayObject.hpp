@@ -183,6 +183,9 @@ public:
     // look in its own coordinates may have changed. Keys the renderer's
     // cache of a filtered node, which moving or fading the node keeps.
     uint64_t layerStamp() const;
+    // The same without the children: the node's own content and how it is
+    // drawn (filters, colour transform, clip).
+    uint64_t ownLookStamp() const;
     // Changes with the node's own content only.
     virtual uint64_t contentStamp() const { return contentStamp_; }
 

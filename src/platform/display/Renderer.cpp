@@ -128,9 +128,22 @@ Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alph
 
 // A filtered or colour-transformed node's layer, keyed by its look in its
 // own coordinates and where the fraction of its origin fell.
+// A direct child as it was drawn into a layer.
+struct Renderer::ChildMark {
+    const DisplayObject* node;
+    uint64_t stamp;
+    Box bounds;  // layer pixels
+};
+
 struct Renderer::FilterLayer {
     std::weak_ptr<const Reflected> owner;
-    std::weak_ptr<cairo_surface_t> pixels;  // in the render cache
+    std::weak_ptr<cairo_surface_t> pixels;  // filtered, in the render cache
+    // For a container: the pixels before filtering, and its children, so
+    // that a change of some children re-filters only around them.
+    std::weak_ptr<cairo_surface_t> unfiltered;
+    std::vector<ChildMark> children;
+    uint64_t ownStamp = 0;
+    int width = 0, height = 0;
     uint64_t stamp = 0;
     double xx = 0, yx = 0, xy = 0, yy = 0, filterScale = 0;
     double fracX = 0, fracY = 0;  // of the origin it was drawn at
@@ -168,7 +181,10 @@ Renderer::Renderer() : Renderer(RenderCache::instance()) {}
 Renderer::Renderer(RenderCache& cache) : cache_(cache) {}
 
 Renderer::~Renderer() {
-    for (const auto& [node, layer] : layers_) cache_.release(layer->pixels);
+    for (const auto& [node, layer] : layers_) {
+        cache_.release(layer->pixels);
+        cache_.release(layer->unfiltered);
+    }
     for (const auto& [node, kept] : kept_) cache_.release(kept->pixels);
 }
 
@@ -322,7 +338,7 @@ void Renderer::renderLayer(cairo_t* cr, const DisplayObject& node, const cairo_m
 
     SharedSurface surface;
     if (caching_ && !huge) surface = cachedLayer(node, m, x0, y0, x1 - x0, y1 - y0);
-    else surface = sharedSurface(drawLayer(node, m, x0, y0, x1 - x0, y1 - y0));
+    else surface = sharedSurface(drawLayer(node, m, x0, y0, x1 - x0, y1 - y0, nullptr));
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, surface.get(), x0, y0);
@@ -355,10 +371,21 @@ SharedSurface Renderer::cachedLayer(const DisplayObject& node, const cairo_matri
         settling_ = true;
         return kept;
     }
+    if (SharedSurface updated = refilterChanged(node, m, x0, y0, width, height, layer)) {
+        x0 = static_cast<int>(originX) + layer.offsetX, y0 = static_cast<int>(originY) + layer.offsetY;
+        layer.stamp = stamp;
+        return updated;
+    }
     cache_.release(layer.pixels);
-    SharedSurface drawn = sharedSurface(drawLayer(node, m, x0, y0, width, height));
+    cache_.release(layer.unfiltered);
+    SurfacePtr unfiltered;
+    SharedSurface drawn = sharedSurface(drawLayer(node, m, x0, y0, width, height, &unfiltered));
     layer.owner = node.weak_from_this();
     layer.pixels = cache_.keep(drawn);
+    layer.unfiltered = unfiltered ? cache_.keep(sharedSurface(std::move(unfiltered))) : std::weak_ptr<cairo_surface_t>{};
+    layer.children = childMarks(node, m, x0, y0);
+    layer.ownStamp = node.ownLookStamp();
+    layer.width = width, layer.height = height;
     layer.stamp = stamp;
     layer.xx = m.xx, layer.yx = m.yx, layer.xy = m.xy, layer.yy = m.yy, layer.filterScale = filterScale_;
     layer.fracX = fx, layer.fracY = fy;
@@ -367,25 +394,127 @@ SharedSurface Renderer::cachedLayer(const DisplayObject& node, const cairo_matri
 }
 
 SurfacePtr Renderer::drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
-                               int height) {
+                               int height, SurfacePtr* unfiltered) {
     ++layerRenders_;
     SurfacePtr surface = imageSurface(width, height);
+    drawLayerBody(surface.get(), node, m, x0, y0, Box::of(0, 0, width, height));
+    const auto* kids = node.childNodes();
+    if (unfiltered && caching_ && kids && !kids->empty()) {
+        *unfiltered = imageSurface(width, height);
+        CairoPtr copy(cairo_create(unfiltered->get()));
+        cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(copy.get(), surface.get(), 0, 0);
+        cairo_paint(copy.get());
+        copy.reset();
+        cairo_surface_flush(unfiltered->get());
+    }
+    filterPixels(surface.get(), node);
+    return surface;
+}
+
+// Draws the node's body into the layer surface within `area` (layer pixels).
+void Renderer::drawLayerBody(cairo_surface_t* surface, const DisplayObject& node, const cairo_matrix_t& m, int x0,
+                             int y0, const Box& area) {
     {
-        CairoPtr cr(cairo_create(surface.get()));
+        CairoPtr cr(cairo_create(surface));
+        cairo_rectangle(cr.get(), area.left, area.top, area.width(), area.height());
+        cairo_clip(cr.get());
         cairo_matrix_t shifted = m;
         shifted.x0 -= x0, shifted.y0 -= y0;
         // What covers the node outside its layer does not cover it inside.
         std::vector<Cover> outside;
         outside.swap(covers_);
         ++layerDepth_;
-        renderBody(cr.get(), node, shifted, 1, Box::of(0, 0, width, height), true);
+        renderBody(cr.get(), node, shifted, 1, area, true);
         --layerDepth_;
         covers_.swap(outside);
     }
-    cairo_surface_flush(surface.get());
-    for (const auto& f : node.filtersRef()) scaledFilter(*f, filterScale_)->apply(surface.get());
-    if (tints(node.colorTransformRef())) colorTransformPixels(surface.get(), node.colorTransformRef(), false);
-    return surface;
+    cairo_surface_flush(surface);
+}
+
+void Renderer::filterPixels(cairo_surface_t* surface, const DisplayObject& node) const {
+    for (const auto& f : node.filtersRef()) scaledFilter(*f, filterScale_)->apply(surface);
+    if (tints(node.colorTransformRef())) colorTransformPixels(surface, node.colorTransformRef(), false);
+}
+
+std::vector<Renderer::ChildMark> Renderer::childMarks(const DisplayObject& node, const cairo_matrix_t& m, int x0,
+                                                     int y0) {
+    std::vector<ChildMark> marks;
+    const auto* kids = node.childNodes();
+    if (!kids) return marks;
+    cairo_matrix_t shifted = m;
+    shifted.x0 -= x0, shifted.y0 -= y0;
+    for (const auto& child : *kids) {
+        cairo_matrix_t local = child->localMatrix(), cm;
+        cairo_matrix_multiply(&cm, &local, &shifted);
+        marks.push_back({child.get(), child->renderStamp(), child->localBounds(true).transformed(cm)});
+    }
+    return marks;
+}
+
+// When only some children changed, the unfiltered pixels are drawn anew
+// around them and the filters run over that part alone (with room for their
+// reach), which gives the pixels a whole redraw would. Null when it does not
+// apply or would not pay.
+SharedSurface Renderer::refilterChanged(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
+                                        int height, FilterLayer& layer) {
+    if (layer.width != width || layer.height != height || layer.ownStamp != node.ownLookStamp()) return nullptr;
+    if (layer.owner.lock().get() != &node || layer.xx != m.xx || layer.yx != m.yx || layer.xy != m.xy ||
+        layer.yy != m.yy || layer.filterScale != filterScale_)
+        return nullptr;
+    const auto* kids = node.childNodes();
+    if (!kids || kids->size() != layer.children.size()) return nullptr;
+    SharedSurface pixels = cache_.use(layer.pixels), unfiltered = cache_.use(layer.unfiltered);
+    if (!pixels || !unfiltered) return nullptr;
+    std::vector<ChildMark> marks = childMarks(node, m, x0, y0);
+    Box dirty;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].node != layer.children[i].node) return nullptr;
+        if (marks[i].stamp == layer.children[i].stamp) continue;
+        dirty.include(marks[i].bounds);
+        dirty.include(layer.children[i].bounds);
+    }
+    const Box all = Box::of(0, 0, width, height);
+    dirty = wholePixelsOf(dirty.inflated(2, 2)).intersected(all);
+    dirty = Box{std::floor(dirty.left), std::floor(dirty.top), std::ceil(dirty.right), std::ceil(dirty.bottom), dirty.empty};
+    if (dirty.empty || area(dirty) * 2 > area(all)) return nullptr;
+    ++layerRenders_;
+    ++layerPartRenders_;
+    // The unfiltered pixels of the changed part, drawn anew.
+    {
+        CairoPtr clear(cairo_create(unfiltered.get()));
+        cairo_rectangle(clear.get(), dirty.left, dirty.top, dirty.width(), dirty.height());
+        cairo_set_operator(clear.get(), CAIRO_OPERATOR_CLEAR);
+        cairo_fill(clear.get());
+    }
+    drawLayerBody(unfiltered.get(), node, m, x0, y0, dirty);
+    // Filtered with room for the filters' reach on every side.
+    int reach = 0;
+    for (const auto& f : node.filtersRef()) {
+        FilterMargin g = scaledFilter(*f, filterScale_)->margin();
+        reach += std::max({g.left, g.top, g.right, g.bottom});
+    }
+    const Box source = dirty.inflated(reach, reach).intersected(all);
+    SurfacePtr scratch = imageSurface(static_cast<int>(source.width()), static_cast<int>(source.height()));
+    {
+        CairoPtr copy(cairo_create(scratch.get()));
+        cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(copy.get(), unfiltered.get(), -source.left, -source.top);
+        cairo_paint(copy.get());
+    }
+    cairo_surface_flush(scratch.get());
+    filterPixels(scratch.get(), node);
+    {
+        CairoPtr put(cairo_create(pixels.get()));
+        cairo_rectangle(put.get(), dirty.left, dirty.top, dirty.width(), dirty.height());
+        cairo_clip(put.get());
+        cairo_set_operator(put.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(put.get(), scratch.get(), source.left, source.top);
+        cairo_paint(put.get());
+    }
+    cairo_surface_flush(pixels.get());
+    layer.children = std::move(marks);
+    return pixels;
 }
 
 // --- Kept drawings ----------------------------------------------------------
@@ -477,7 +606,10 @@ void Renderer::prune() {
         cache_.release(entry.second->pixels);
         return true;
     };
-    std::erase_if(layers_, stale);
+    std::erase_if(layers_, [&](const auto& entry) {
+        if (entry.second->usedInPass != pass_) cache_.release(entry.second->unfiltered);
+        return stale(entry);
+    });
     std::erase_if(kept_, stale);
 }
 

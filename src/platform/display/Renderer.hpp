@@ -60,6 +60,8 @@ public:
     size_t cachedLayers() const;
     // Layers drawn anew since the renderer was made.
     uint64_t layerRenders() const { return layerRenders_; }
+    // Of those, layers re-filtered only around the children that changed.
+    uint64_t layerPartRenders() const { return layerPartRenders_; }
     // Nodes left out of the last pass because an opaque node covered them.
     uint64_t coveredNodes() const { return coveredNodes_; }
     // Whether the last pass placed a moving layer at whole pixels, so the
@@ -75,6 +77,7 @@ private:
     };
     struct FilterLayer;
     struct KeptDrawing;
+    struct ChildMark;
     // An opaque box above the node being drawn, device pixels, and the
     // child of the container being drawn that paints it.
     struct Cover {
@@ -94,7 +97,14 @@ private:
     bool renderKept(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip);
     void drawClipEdges(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip,
                        const Box& outer, const Box& inner);
-    SurfacePtr drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width, int height);
+    SurfacePtr drawLayer(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width, int height,
+                         SurfacePtr* unfiltered);
+    void drawLayerBody(cairo_surface_t* surface, const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0,
+                       const Box& area);
+    void filterPixels(cairo_surface_t* surface, const DisplayObject& node) const;
+    static std::vector<ChildMark> childMarks(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0);
+    SharedSurface refilterChanged(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
+                                  int height, FilterLayer& layer);
     bool covered(const Box& deviceBox) const;
     void prune();
 
@@ -103,6 +113,7 @@ private:
     double filterScale_ = 1;
     uint64_t pass_ = 0;
     uint64_t layerRenders_ = 0;
+    uint64_t layerPartRenders_ = 0;
     uint64_t coveredNodes_ = 0;
     bool settling_ = false;
     int layerDepth_ = 0;  // inside drawLayer: device pixels are the layer's
