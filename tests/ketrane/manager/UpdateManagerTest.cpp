@@ -125,6 +125,16 @@ TEST_F(UpdateManagerTest, AFunctionRemovedDuringATickIsNotCalledInIt) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(UpdateManagerTest, AFunctionAddedDuringATickRunsFromTheNextOne) {
+    auto loop = platform::make<UpdateManager>(target, true);
+    auto late = recorder();
+    loop->addFun(Callback::lambda([&] { loop->addFun(late); }));
+    tickAfter(16);
+    EXPECT_TRUE(received.empty());
+    tickAfter(20);
+    EXPECT_EQ(received, std::vector<double>{0.02});
+}
+
 TEST_F(UpdateManagerTest, AFaultyFunctionDoesNotStopTheOthers) {
     auto loop = platform::make<UpdateManager>(target, true);
     loop->addFun(Callback::lambda([] { throw std::runtime_error("broken update"); }));
