@@ -17,7 +17,7 @@ const ClassRecord& EventDispatcher::staticClass() {
 }
 
 void EventDispatcher::addEventListener(const std::string& type, Callback listener, bool useCapture,
-                                       int32_t priority, bool useWeakReference) {
+                                       int32_t priority, bool /*useWeakReference*/) {
     if (listener.empty()) return;
     Listeners& all = listeners_[type];
     auto& list = useCapture ? all.capture : all.bubble;
@@ -25,7 +25,7 @@ void EventDispatcher::addEventListener(const std::string& type, Callback listene
         if (l.callback == listener) return;
     // After every listener of the same or a higher priority.
     auto at = std::find_if(list.begin(), list.end(), [&](const Listener& l) { return l.priority < priority; });
-    list.insert(at, Listener{std::move(listener), priority, useWeakReference});
+    list.insert(at, Listener{std::move(listener), priority});
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {

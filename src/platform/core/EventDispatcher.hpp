@@ -29,6 +29,9 @@ public:
     // Higher priorities run first, then the order of registration. Adding a
     // listener already registered for the type and phase has no effect.
     // Virtual so that a component can record its registrations.
+    // useWeakReference changes nothing and is kept for the callers that pass
+    // it: a listener bound to an object always holds that object weakly (see
+    // Callback), and what a lambda captures is the lambda's own business.
     virtual void addEventListener(const std::string& type, Callback listener, bool useCapture = false,
                                   int32_t priority = 0, bool useWeakReference = false);
     virtual void removeEventListener(const std::string& type, const Callback& listener, bool useCapture = false);
@@ -48,7 +51,6 @@ private:
     struct Listener {
         Callback callback;
         int32_t priority;
-        bool useWeakReference;
     };
     struct Listeners {
         std::vector<Listener> capture;

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "platform/display/Box.hpp"
+#include "platform/input/KeyModifiers.hpp"
 
 namespace platform {
 
@@ -93,15 +94,6 @@ struct Keyboard {
 
     static constexpr uint32_t letter(char upper) { return static_cast<uint32_t>(upper); }
     static constexpr uint32_t digit(int d) { return NUMBER_0 + static_cast<uint32_t>(d); }
-};
-
-struct KeyModifiers {
-    bool shift = false;
-    bool control = false;
-    bool alt = false;
-    bool command = false;  // Super / Cmd
-    // The modifier that runs shortcuts (select all, copy, cut, paste).
-    bool shortcut() const { return control || command; }
 };
 
 enum class PointerButton : uint8_t { Primary, Middle, Secondary };

@@ -5,7 +5,7 @@ namespace platform {
 const ClassRecord& KeyboardEvent::staticClass() {
     using T = KeyboardEvent;
     static const ClassRecord& r =
-        ModifierKeys::reflect(ClassBuilder<T>("platform::KeyboardEvent").base<Event>())
+        KeyModifiers::reflect(ClassBuilder<T>("platform::KeyboardEvent").base<Event>())
             .property("charCode", &T::charCode, &T::setCharCode)
             .property("keyCode", &T::keyCode, &T::setKeyCode)
             .property("keyLocation", &T::keyLocation)
@@ -22,7 +22,7 @@ KeyboardEvent::KeyboardEvent(std::string type, bool bubbles, bool cancelable, ui
                              uint32_t keyCodeValue, uint32_t keyLocationValue, bool ctrlKey, bool altKey,
                              bool shiftKey, bool commandKey)
     : Event(std::move(type), bubbles, cancelable),
-      ModifierKeys(ctrlKey, altKey, shiftKey, commandKey),
+      KeyModifiers{.shift = shiftKey, .control = ctrlKey, .alt = altKey, .command = commandKey},
       charCode_(charCodeValue),
       keyCode_(keyCodeValue),
       keyLocation_(keyLocationValue) {}

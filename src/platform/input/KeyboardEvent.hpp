@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/core/Event.hpp"
-#include "platform/input/ModifierKeys.hpp"
+#include "platform/input/KeyModifiers.hpp"
 
 namespace platform {
 
-class KeyboardEvent : public Event, public ModifierKeys {
+class KeyboardEvent : public Event, public KeyModifiers {
     PLATFORM_REFLECTED(KeyboardEvent)
 public:
     static constexpr const char* KEY_DOWN = "keyDown";

@@ -7,7 +7,7 @@ namespace platform {
 const ClassRecord& MouseEvent::staticClass() {
     using T = MouseEvent;
     static const ClassRecord& r =
-        ModifierKeys::reflect(ClassBuilder<T>("platform::MouseEvent").base<Event>())
+        KeyModifiers::reflect(ClassBuilder<T>("platform::MouseEvent").base<Event>())
             .property("localX", &T::localX, &T::setLocalX)
             .property("localY", &T::localY, &T::setLocalY)
             .property("stageX", &T::stageX)
@@ -28,7 +28,7 @@ MouseEvent::MouseEvent(std::string type, bool bubbles, bool cancelable, double l
                        const std::shared_ptr<InteractiveObject>& relatedObject, bool ctrlKey, bool altKey,
                        bool shiftKey, bool buttonDown, int32_t delta)
     : Event(std::move(type), bubbles, cancelable),
-      ModifierKeys(ctrlKey, altKey, shiftKey, false),
+      KeyModifiers{.shift = shiftKey, .control = ctrlKey, .alt = altKey, .command = false},
       localX_(localX),
       localY_(localY),
       related_(relatedObject),

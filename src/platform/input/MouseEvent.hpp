@@ -11,13 +11,13 @@
 #include <string>
 
 #include "platform/core/Event.hpp"
-#include "platform/input/ModifierKeys.hpp"
+#include "platform/input/KeyModifiers.hpp"
 
 namespace platform {
 
 class InteractiveObject;
 
-class MouseEvent : public Event, public ModifierKeys {
+class MouseEvent : public Event, public KeyModifiers {
     PLATFORM_REFLECTED(MouseEvent)
 public:
     static constexpr const char* CLICK = "click";
