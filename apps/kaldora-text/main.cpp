@@ -8,7 +8,6 @@
 // program drives the HTTP client and the timers itself (runUntil), so the
 // request manager's time-out still bounds every wait.
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -21,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "game/app/Options.hpp"
 #include "game/manager/Constants.hpp"
 #include "game/manager/GameManager.hpp"
 #include "game/manager/Singletons.hpp"
@@ -86,27 +86,8 @@ struct Options {
     bool help = false;
 };
 
-bool isHostCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-
-// HOST:PORT with a host name, an IPv4 address or a bracketed IPv6 address,
-// and a port from 1 to 65535; the text goes into URLs, so nothing else.
-bool isHostAndPort(std::string_view text) {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return false;
-    std::string_view host = text.substr(0, colon);
-    const std::string_view port = text.substr(colon + 1);
-    if (host.front() == '[' && host.back() == ']' && host.size() > 2) {
-        host = host.substr(1, host.size() - 2);
-        if (host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) return false;
-    } else if (!std::all_of(host.begin(), host.end(), isHostCharacter)) {
-        return false;
-    }
-    unsigned number = 0;
-    auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-    return error == std::errc() && end == port.data() + port.size() && !port.empty() && number >= 1 && number <= 65535;
-}
+// The same check of HOST:PORT as the windowed game's.
+using app::isHostAndPort;
 
 std::optional<uint64_t> parseSeed(std::string_view text) {
     uint64_t seed = 0;
