@@ -12,11 +12,7 @@ using vornui::VornUI;
 const platform::ClassRecord& Label::staticClass() {
     static const platform::ClassRecord& r =
         describe(platform::ClassBuilder<Label>("vornUI2.components::Label").base<vornui::components::Label>())
-            .constructor([](const Args& a) {
-                const Value text = a.at(0);
-                return make<Label>(text.isUndefined() ? std::string("Label") : text.isNull() ? "" : text.toString(),
-                                   a.get<Value>(1, nullptr));
-            })
+            .constructor([](const Args& a) { return make<Label>(textArgument(a.at(0)), a.get<Value>(1, nullptr)); })
             .build();
     return r;
 }

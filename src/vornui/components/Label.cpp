@@ -69,13 +69,13 @@ const platform::ClassRecord& Label::staticClass() {
             .method("getTextFormat", &L::getTextFormat)
             .method("setTextFormat", &L::setTextFormat)
             .method("showBorder", &L::showBorder)
-            .constructor([](const Args& a) {
-                const Value text = a.at(0);
-                return make<Label>(text.isUndefined() ? std::string("Label") : text.isNull() ? "" : text.toString(),
-                                   a.get<Value>(1, nullptr));
-            })
+            .constructor([](const Args& a) { return make<Label>(textArgument(a.at(0)), a.get<Value>(1, nullptr)); })
             .build();
     return r;
+}
+
+std::string Label::textArgument(const Value& v) {
+    return v.isUndefined() ? std::string("Label") : v.isNull() ? "" : v.toString();
 }
 
 Label::Label(platform::ConstructKey key, std::string text, Value dataSource)

@@ -26,6 +26,9 @@ class Label : public DisplayResizer {
     PLATFORM_REFLECTED(Label)
 public:
     explicit Label(platform::ConstructKey key, std::string text = "Label", platform::Value dataSource = nullptr);
+    // The text a reflected constructor argument stands for: "Label" when
+    // absent, the empty text for null.
+    static std::string textArgument(const platform::Value& v);
     void afterConstruct() override;
 
     void preinitialize() override;
