@@ -17,7 +17,11 @@ ToolkitRoot::ToolkitRoot()
 ToolkitRoot::~ToolkitRoot() = default;
 
 Callback ToolkitRoot::refreshCallback() const {
-    return Callback::lambda(token_, 1, [this] { const_cast<ToolkitRoot*>(this)->refreshStageSize(); });
+    // The stage's own resizes only: the toolkit's resize notifications bubble
+    // up to the stage with the same type.
+    return Callback::lambda(token_, 1, [this](const std::shared_ptr<Event>& e) {
+        if (e->eventPhase() == platform::EventPhase::AtTarget) const_cast<ToolkitRoot*>(this)->refreshStageSize();
+    });
 }
 
 void ToolkitRoot::init(const std::shared_ptr<platform::Stage>& stage, const std::shared_ptr<VornTheme>& theme) {

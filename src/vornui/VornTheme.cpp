@@ -62,7 +62,10 @@ VornTheme::~VornTheme() { detach(); }
 ToolkitRoot& VornTheme::root() const { return VornUI::root(); }
 
 platform::Callback VornTheme::resizeCallback() const {
-    return platform::Callback::lambda(token_, 1, [this] { const_cast<VornTheme*>(this)->calcScale(); });
+    // The stage's own resizes only, not the toolkit's that bubble up to it.
+    return platform::Callback::lambda(token_, 1, [this](const std::shared_ptr<platform::Event>& e) {
+        if (e->eventPhase() == platform::EventPhase::AtTarget) const_cast<VornTheme*>(this)->calcScale();
+    });
 }
 
 void VornTheme::init() {

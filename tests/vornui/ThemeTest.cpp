@@ -9,6 +9,7 @@
 
 #include "ToolkitStage.hpp"
 #include "platform/core/Event.hpp"
+#include "vornui/components/Component.hpp"
 #include "vornui/events/VornUIEvent.hpp"
 
 namespace {
@@ -76,6 +77,17 @@ TEST_F(Theme, ResizeRecalculatesFromTheNewSizeAndAnnouncesOnlyChanges) {
     EXPECT_DOUBLE_EQ(VornUI::scale(), 0.9375);
     resizeStage(1300, 720);
     EXPECT_EQ(announced, std::vector<double>{0.9375}) << "the same scale is not announced again";
+}
+
+TEST_F(Theme, OnlyTheStagesOwnResizeRecalculatesNotAToolkitResizeBubblingUpToIt) {
+    open(1136, 640, "minLength");
+    theme()->setScale(2);
+    auto c = platform::make<vornui::components::Component>();
+    stage().addChild(c);
+    c->resize();
+    EXPECT_EQ(VornUI::scale(), 2);
+    resizeStage(1136, 700);
+    EXPECT_DOUBLE_EQ(VornUI::scale(), 700.0 / 768);
 }
 
 TEST_F(Theme, NoneKeepsTheScaleSetByHandAndAnnouncesNothing) {

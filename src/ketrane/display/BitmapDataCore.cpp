@@ -4,9 +4,37 @@
 #include <array>
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/display/Matrix.hpp"
 
 namespace ketrane::display {
+
+namespace {
+
+// One cell of a source image, painted with its edge pixels extended, so a
+// smoothed stretch of the cell blends only its own pixels at its edges.
+class SourceCell : public platform::BitmapDrawable {
+public:
+    SourceCell(const platform::BitmapData& source, double x, double y, double w, double h)
+        : surface_(cairo_surface_create_for_rectangle(source.surface(), x, y, w, h)), x_(x), y_(y) {}
+    ~SourceCell() override { cairo_surface_destroy(surface_); }
+    SourceCell(const SourceCell&) = delete;
+    SourceCell& operator=(const SourceCell&) = delete;
+
+    void paintInto(cairo_t* cr, const platform::ColorTransform*, bool smoothing) const override {
+        cairo_set_source_surface(cr, surface_, x_, y_);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(cairo_get_source(cr), smoothing ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+    }
+
+private:
+    cairo_surface_t* surface_;
+    double x_, y_;
+};
+
+}  // namespace
 
 using platform::BitmapData;
 using platform::make;
@@ -34,7 +62,8 @@ BitmapDataCore::Image BitmapDataCore::scale9Bmd(const Image& bmd, const Rectangl
             const double sx = dCellW / sCellW, sy = dCellH / sCellH;
             Matrix m(sx, 0, 0, sy, dstX[col] - srcX[col] * sx, dstY[row] - srcY[row] * sy);
             Rectangle clip(dstX[col], dstY[row], dCellW, dCellH);
-            out->draw(*bmd, &m, nullptr, platform::BlendMode::Normal, &clip, true);
+            SourceCell source(*bmd, srcX[col], srcY[row], sCellW, sCellH);
+            out->draw(source, &m, nullptr, platform::BlendMode::Normal, &clip, true);
         }
     }
     return out;
