@@ -1,5 +1,7 @@
 #include "vornUI2/VornUI2.hpp"
 
+#include "vornUI2/components/Button.hpp"
+#include "vornUI2/components/Label.hpp"
 #include "vornUI2/theme/VornTheme.hpp"
 
 namespace vornUI2 {
@@ -14,7 +16,11 @@ void VornUI2::init(const std::shared_ptr<platform::Stage>& stage, const std::sha
     root().init(stage, theme);
 }
 
-void VornUI2::reset() { root().reset(); }
+void VornUI2::reset() {
+    root().reset();
+    components::Label::setDefaultStyleFactory(nullptr);
+    components::Button::setDefaultStyleFactory(nullptr);
+}
 
 std::shared_ptr<theme::VornTheme> VornUI2::theme() {
     return std::static_pointer_cast<theme::VornTheme>(root().theme());

@@ -23,7 +23,8 @@ public:
 
     static void init(const std::shared_ptr<platform::Stage>& stage,
                      const std::shared_ptr<theme::VornTheme>& theme = nullptr);
-    // Back to the state before init (a new program state, as in tests).
+    // Back to the state before init, without the style functions of its
+    // classes (a new program state, as in tests).
     static void reset();
 
     static std::shared_ptr<platform::Stage> stage() { return root().stage(); }
