@@ -1,8 +1,11 @@
-#include "DemoScene.hpp"
+#include "WindowPage.hpp"
+
+#include <string>
 
 #include "platform/core/Event.hpp"
-#include "platform/input/KeyboardEvent.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/input/MouseEvent.hpp"
+#include "platform/text/TextField.hpp"
 #include "platform/text/TextFormat.hpp"
 
 namespace demo {
@@ -18,73 +21,70 @@ std::shared_ptr<TextFormat> format(double size, uint32_t color) {
     return f;
 }
 
-}  // namespace
-
-DemoScene::DemoScene(Stage& stage, std::ostream& log) : log_(log) {
-    stage.setScaleMode(Stage::NO_SCALE);
-    stage.setAlign("TL");
-    stage.setColor(DemoLayout::BACKGROUND);
-    buildButton(stage);
-    buildField(stage);
-    listen(stage);
-}
-
-void DemoScene::buildButton(Stage& stage) {
-    button_ = make<Sprite>();
-    button_->setButtonMode(true);
-    button_->setX(DemoLayout::BUTTON_X);
-    button_->setY(DemoLayout::BUTTON_Y);
-    paintButton(DemoLayout::BUTTON_IDLE);
-    buttonLabel_ = make<TextField>();
-    buttonLabel_->setDefaultTextFormat(format(28, 0xFFFFFF));
-    buttonLabel_->setText("Click me");
-    buttonLabel_->setAutoSize("left");
-    buttonLabel_->setSelectable(false);
-    // The label is the button's face; the click belongs to the button.
-    buttonLabel_->setMouseEnabled(false);
-    buttonLabel_->setX(24);
-    buttonLabel_->setY(20);
-    button_->addChild(buttonLabel_);
-    button_->addEventListener(MouseEvent::CLICK, Callback::lambda([this] {
-        ++clicks_;
-        paintButton(DemoLayout::BUTTON_CLICKED);
-        buttonLabel_->setText("Clicked " + std::to_string(clicks_));
-        log_ << "click " << clicks_ << std::endl;
-    }));
-    stage.addChild(button_);
-}
-
-void DemoScene::paintButton(uint32_t color) {
-    auto& g = *button_->graphics();
+void paintButton(Sprite& button, uint32_t color) {
+    auto& g = *button.graphics();
     g.clear();
     g.beginFill(color);
     g.drawRoundRect(0, 0, DemoLayout::BUTTON_WIDTH, DemoLayout::BUTTON_HEIGHT, 16, 16);
     g.endFill();
 }
 
-void DemoScene::buildField(Stage& stage) {
-    field_ = make<TextField>();
-    field_->setType(TextField::INPUT);
-    field_->setDefaultTextFormat(format(28, 0x000000));
-    field_->setBackground(true);
-    field_->setBorder(true);
-    field_->setMaxChars(24);
-    field_->setX(DemoLayout::FIELD_X);
-    field_->setY(DemoLayout::FIELD_Y);
-    field_->setWidth(DemoLayout::FIELD_WIDTH);
-    field_->setHeight(DemoLayout::FIELD_HEIGHT);
-    field_->addEventListener(Event::CHANGE, Callback::lambda([this] { log_ << "change " << field_->text() << std::endl; }));
-    stage.addChild(field_);
+std::shared_ptr<Sprite> makeButton(std::ostream& log) {
+    auto button = make<Sprite>();
+    button->setButtonMode(true);
+    button->setX(DemoLayout::BUTTON_X);
+    button->setY(DemoLayout::BUTTON_Y);
+    paintButton(*button, DemoLayout::BUTTON_IDLE);
+    auto label = make<TextField>();
+    label->setDefaultTextFormat(format(28, 0xFFFFFF));
+    label->setText("Click me");
+    label->setAutoSize("left");
+    label->setSelectable(false);
+    // The label is the button's face; the click belongs to the button.
+    label->setMouseEnabled(false);
+    label->setX(24);
+    label->setY(20);
+    button->addChild(label);
+    auto clicks = std::make_shared<int>(0);
+    std::weak_ptr<Sprite> weakButton = button;
+    std::weak_ptr<TextField> weakLabel = label;
+    button->addEventListener(MouseEvent::CLICK, Callback::lambda([&log, clicks, weakButton, weakLabel] {
+        auto b = weakButton.lock();
+        auto l = weakLabel.lock();
+        if (!b || !l) return;
+        ++*clicks;
+        paintButton(*b, DemoLayout::BUTTON_CLICKED);
+        l->setText("Clicked " + std::to_string(*clicks));
+        log << "click " << *clicks << std::endl;
+    }));
+    return button;
 }
 
-void DemoScene::listen(Stage& stage) {
-    stage.addEventListener(KeyboardEvent::KEY_DOWN, Callback::lambda([this](const std::shared_ptr<Event>& e) {
-        if (auto key = std::dynamic_pointer_cast<KeyboardEvent>(e)) log_ << "key " << key->keyCode() << std::endl;
+std::shared_ptr<TextField> makeField(std::ostream& log) {
+    auto field = make<TextField>();
+    field->setType(TextField::INPUT);
+    field->setDefaultTextFormat(format(28, 0x000000));
+    field->setBackground(true);
+    field->setBorder(true);
+    field->setMaxChars(24);
+    field->setX(DemoLayout::FIELD_X);
+    field->setY(DemoLayout::FIELD_Y);
+    field->setWidth(DemoLayout::FIELD_WIDTH);
+    field->setHeight(DemoLayout::FIELD_HEIGHT);
+    std::weak_ptr<TextField> weak = field;
+    field->addEventListener(Event::CHANGE, Callback::lambda([&log, weak] {
+        if (auto f = weak.lock()) log << "change " << f->text() << std::endl;
     }));
-    auto* s = &stage;
-    stage.addEventListener(Event::RESIZE, Callback::lambda([this, s] {
-        log_ << "resize " << s->stageWidth() << ' ' << s->stageHeight() << std::endl;
-    }));
+    return field;
+}
+
+}  // namespace
+
+std::shared_ptr<vornui::components::Page> makeWindowPage(std::ostream& log) {
+    auto page = make<vornui::components::Page>();
+    page->addChild(makeButton(log));
+    page->addChild(makeField(log));
+    return page;
 }
 
 }  // namespace demo

@@ -1,18 +1,19 @@
 #pragma once
-// The demo's stage content: a button that turns green and counts its
-// clicks, and a text field to type into. Every change is reported as one
-// line on the output, so a script driving the window knows when to look.
+// The gallery's first page: a plain button that turns green and counts its
+// clicks, and a text field to type into, drawn straight on the runtime's
+// display tree. The Xvfb smoke test and the script test click and read
+// them here. Reported as lines:
+//   click N       the button was clicked, N times so far
+//   change TEXT   the field's text after a user edit
 
 #include <memory>
 #include <ostream>
 
-#include "platform/display/Sprite.hpp"
-#include "platform/display/Stage.hpp"
-#include "platform/text/TextField.hpp"
+#include "vornui/components/Page.hpp"
 
 namespace demo {
 
-// Where things are, in stage pixels (the smoke test clicks and reads here).
+// Where things are, in stage pixels from the page's top left.
 struct DemoLayout {
     static constexpr double BUTTON_X = 40, BUTTON_Y = 40, BUTTON_WIDTH = 240, BUTTON_HEIGHT = 80;
     static constexpr double FIELD_X = 40, FIELD_Y = 160, FIELD_WIDTH = 400, FIELD_HEIGHT = 48;
@@ -21,21 +22,6 @@ struct DemoLayout {
     static constexpr uint32_t BUTTON_CLICKED = 0x2EAD5C;
 };
 
-class DemoScene {
-public:
-    DemoScene(platform::Stage& stage, std::ostream& log);
-
-private:
-    void buildButton(platform::Stage& stage);
-    void buildField(platform::Stage& stage);
-    void paintButton(uint32_t color);
-    void listen(platform::Stage& stage);
-
-    std::ostream& log_;
-    std::shared_ptr<platform::Sprite> button_;
-    std::shared_ptr<platform::TextField> buttonLabel_;
-    std::shared_ptr<platform::TextField> field_;
-    int clicks_ = 0;
-};
+std::shared_ptr<vornui::components::Page> makeWindowPage(std::ostream& log);
 
 }  // namespace demo

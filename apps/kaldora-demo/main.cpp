@@ -1,12 +1,15 @@
-// kaldora-demo: a window on the sdl backend with one button and one text
-// field, for trying the window and input by hand and for the Xvfb smoke
-// test. It reports what happens as lines on standard output:
+// kaldora-demo: a gallery of the toolkit on the sdl backend, for trying the
+// window, input and controls by hand and for the Xvfb smoke test. Its first
+// page holds a plain button and a text field. It reports what happens as
+// lines on standard output:
 //   ready W H RENDERER   the first frame is on screen (window pixels)
-//   click N              the button was clicked, N times so far
-//   change TEXT          the field's text after a user edit
+//   page ID              a page of the gallery is shown
+//   click N              the first page's button was clicked, N times so far
+//   change TEXT          the first page's field after a user edit
 //   key CODE             a key went down (the runtime key code)
 //   resize W H           the stage took a new size
 //   bye                  the loop ended (window closed, Back key)
+// The other pages report lines of their own (see their headers).
 // With --headless --script FILE it runs without a window on the virtual
 // clock and takes its input from the script (docs/input-script.md).
 
@@ -17,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "DemoScene.hpp"
+#include "Gallery.hpp"
+#include "GalleryPages.hpp"
 #include "platform/backends/Backend.hpp"
 #include "platform/input/InputScript.hpp"
 #include "platform/loop/MainLoop.hpp"
@@ -25,29 +29,55 @@
 #include "platform/display/RenderCache.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/backends/WindowOptions.hpp"
+#include "vornui/VornTheme.hpp"
+#include "vornui/VornUI.hpp"
+#include "vornui/managers/BackManager.hpp"
+#include "vornui/utils/ScaleMethod.hpp"
 
 namespace {
 
 constexpr int EXIT_USAGE = 2;
 
 const char* const USAGE =
-    "Usage: kaldora-demo [--size WxH] [--fullscreen] [--headless --script FILE] [--help]\n"
+    "Usage: kaldora-demo [--size WxH] [--fullscreen] [--page ID] [--headless --script FILE] [--help]\n"
     "\n"
-    "A window with a button and a text field. Click the button, type into\n"
-    "the field; each change is printed as a line. The mouse's back button\n"
-    "(or the device's Back key) and closing the window end it.\n"
+    "A gallery of the toolkit: choose a page with the tabs at the top right.\n"
+    "The first page has a button and a text field; what happens on each page\n"
+    "is printed as lines. The mouse's back button (or the device's Back key)\n"
+    "and closing the window end it.\n"
     "\n"
+    "  --page ID                 start on that page (default: the first one)\n"
     "  --headless --script FILE  no window: replay the input script FILE on\n"
     "                            the virtual clock (see docs/input-script.md)\n"
     "\n";
 
+// The ids of the gallery's pages, for --help and errors.
+std::string pageIds() {
+    std::string ids;
+    for (const auto& page : demo::galleryPages()) ids += (ids.empty() ? "" : ", ") + page.id;
+    return ids;
+}
+
+// The toolkit on the stage, scaled as the game is, and the gallery on it.
+std::unique_ptr<demo::Gallery> openGallery(platform::MainLoop& loop, const std::string& pageId) {
+    auto& stage = *loop.stage();
+    stage.setScaleMode(platform::Stage::NO_SCALE);
+    stage.setAlign("TL");
+    vornui::VornUI::init(loop.stage(), std::make_shared<vornui::VornTheme>(vornui::utils::ScaleMethod::MIN_LENGTH));
+    auto gallery = std::make_unique<demo::Gallery>(loop.stage(), std::cout);
+    gallery->show(pageId);
+    return gallery;
+}
+
 // Replays a script on the headless backend; the scene reports as usual.
-int runScript(const std::string& path, const platform::WindowOptions& window) {
+int runScript(const std::string& path, const platform::WindowOptions& window, const std::string& pageId) {
     platform::InputScript script = platform::InputScript::load(path);
     platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), window.width, window.height);
-    demo::DemoScene scene(*loop.stage(), std::cout);
+    auto gallery = openGallery(loop, pageId);
     platform::InputScriptResult result = platform::playInputScript(loop, script);
     for (const auto& error : result.errors) std::cerr << "kaldora-demo: " << error << '\n';
+    gallery.reset();
+    vornui::VornUI::reset();
     std::cout << "bye" << std::endl;
     return result.errors.empty() ? 0 : 1;
 }
@@ -64,6 +94,7 @@ int run(std::vector<std::string> args) {
     for (const auto& warning : options.window.warnings) std::cerr << "kaldora-demo: " << warning << '\n';
     bool headless = false;
     std::string scriptPath;
+    std::string pageId = demo::galleryPages().front().id;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--headless") {
@@ -74,8 +105,12 @@ int run(std::vector<std::string> args) {
             scriptPath = args[++i];
             continue;
         }
+        if (arg == "--page" && i + 1 < args.size()) {
+            pageId = args[++i];
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
-            std::cout << USAGE << platform::WINDOW_OPTIONS_HELP << platform::RENDERER_OPTION_HELP
+            std::cout << USAGE << "Pages: " << pageIds() << "\n\n" << platform::WINDOW_OPTIONS_HELP << platform::RENDERER_OPTION_HELP
                       << platform::RENDER_CACHE_HELP;
             return 0;
         }
@@ -87,12 +122,21 @@ int run(std::vector<std::string> args) {
         std::cerr << "kaldora-demo: --headless and --script FILE go together (see --help)\n";
         return EXIT_USAGE;
     }
-    if (headless) return runScript(scriptPath, options.window);
+    bool known = false;
+    for (const auto& page : demo::galleryPages()) known = known || page.id == pageId;
+    if (!known) {
+        std::cerr << "kaldora-demo: no page \"" << pageId << "\" (pages: " << pageIds() << ")\n";
+        return EXIT_USAGE;
+    }
+    if (headless) return runScript(scriptPath, options.window, pageId);
 
     auto backend = std::make_unique<platform::SdlBackend>(options);
     const std::string rendererName = backend->rendererName();
     platform::MainLoop loop(std::move(backend), options.window.width, options.window.height);
-    demo::DemoScene scene(*loop.stage(), std::cout);
+    auto gallery = openGallery(loop, pageId);
+    // The toolkit takes the Back key; here it leaves, as the window's close.
+    auto token = std::make_shared<int>(0);
+    vornui::managers::BackManager::regFun(platform::Callback::lambda(token, 1, [&loop] { loop.quit(); }));
     // Pollers run at the start of a turn: the first one after a frame
     // follows its presentation.
     uint64_t readyPoller = 0;
@@ -103,6 +147,8 @@ int run(std::vector<std::string> args) {
         loop.removePoller(readyPoller);
     });
     loop.run();
+    gallery.reset();
+    vornui::VornUI::reset();
     std::cout << "bye" << std::endl;
     return 0;
 }

@@ -48,6 +48,22 @@ TEST(KaldoraDemoScript, AScriptClicksTypesAndTakesAScreenshot) {
     EXPECT_EQ(pngPixel(shot, 20, 300), 0x2E4057u) << "the background";
 }
 
+TEST(KaldoraDemoScript, TheTabsSwitchPagesAndAnUnknownPageIsRefused) {
+    apps_testing::TempDir dir;
+    // On the default 1136 × 640 stage the toolkit's scale is 0.8333: the tab
+    // column is 167 wide at 8 from the right and 8 from the top, its tabs 47
+    // high, 55 apart; the second one's middle is at (1044, 87).
+    std::ofstream(dir.path / "tabs.txt") << "@100 click 1044 87\nwait 100\n";
+    auto run = apps_testing::runProgram(KALDORA_DEMO_BINARY, {"--headless", "--script", (dir.path / "tabs.txt").string()},
+                                        {}, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr("page window\npage layout\n"));
+    EXPECT_THAT(run.output, ::testing::Not(HasSubstr("resize"))) << "the toolkit's own resizes are not the stage's";
+    auto unknown = apps_testing::runProgram(
+        KALDORA_DEMO_BINARY, {"--headless", "--script", (dir.path / "tabs.txt").string(), "--page", "nothing"}, {}, "");
+    EXPECT_EQ(unknown.exitCode, 2);
+}
+
 TEST(KaldoraDemoScript, ABadScriptOrHalfTheFlagsIsRefused) {
     apps_testing::TempDir dir;
     std::ofstream(dir.path / "bad.txt") << "click here\n";

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "DemoScene.hpp"
+#include "WindowPage.hpp"
 #include "Processes.hpp"
 #include "XvfbScreen.hpp"
 

@@ -1,0 +1,20 @@
+#include "GalleryPages.hpp"
+
+#include "ControlsPage.hpp"
+#include "ImagesPage.hpp"
+#include "LayoutPage.hpp"
+#include "WindowPage.hpp"
+
+namespace demo {
+
+const std::vector<GalleryPage>& galleryPages() {
+    static const std::vector<GalleryPage> pages = {
+        {"window", "窗口", makeWindowPage},
+        {"layout", "布局", makeLayoutPage},
+        {"images", "图片", makeImagesPage},
+        {"controls", "控件", makeControlsPage},
+    };
+    return pages;
+}
+
+}  // namespace demo
