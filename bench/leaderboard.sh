@@ -8,6 +8,10 @@
 # stored. Prints requests per second, p99 latency, the ratios to /healthz
 # and the goals.
 #
+# Then, on SQLite, what clients that attack it cost: the longest /healthz
+# while 200 connections trickle one header byte each 0.5 s, and the status
+# and growth of peak memory for one request with 32 MB of headers.
+#
 #   bench/leaderboard.sh [--duration SECONDS] [--connections N] [--threads N]
 #                        [--players N] [--sqlite-sync full|normal]
 #                        [--binary PATH] [--backends "sqlite postgresql"]
@@ -156,6 +160,65 @@ bench_backend() {  # label, database URL, extra flags...
   stop_service
 }
 
+attacks() {
+  start_service "sqlite:$work/attack.db" --read-timeout 5
+  python3 - "$port" "$service_pid" <<'EOF'
+import socket, sys, threading, time
+port, pid = int(sys.argv[1]), sys.argv[2]
+
+def peak():
+    for line in open(f"/proc/{pid}/status"):
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) * 1024
+    return 0
+
+def healthz():
+    start = time.monotonic()
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+            s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            status = s.recv(100)[9:12].decode() or "none"
+    except OSError:
+        status = "none in 10 s"
+    return time.monotonic() - start, status
+
+tricklers = [socket.create_connection(("127.0.0.1", port)) for _ in range(200)]
+stop = False
+def trickle():
+    for byte in b"POST /game/kaldora/v1.1/submitPlayer.php HTTP/1.1\r\nX-Slow: " + b"s" * 100:
+        if stop:
+            return
+        for t in tricklers:
+            try:
+                t.send(bytes([byte]))
+            except OSError:
+                pass
+        time.sleep(0.5)
+thread = threading.Thread(target=trickle)
+thread.start()
+time.sleep(1)
+waits = [healthz() for _ in range(10)]
+stop = True
+thread.join()
+print("  200 slow clients: longest /healthz %.3f s, statuses %s" % (max(w for w, _ in waits), sorted({s for _, s in waits})))
+
+before = peak()
+with socket.create_connection(("127.0.0.1", port), timeout=60) as s:
+    line = b"X-Pad: " + b"h" * 8000 + b"\r\n"
+    try:
+        s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n" + line * 4000 + b"\r\n")
+    except OSError:
+        pass  # refused before the end: the answer may be waiting
+    try:
+        status = s.recv(100)[9:12].decode() or "none"
+    except OSError as e:
+        status = "connection " + (e.strerror or "error")
+time.sleep(0.5)
+print("  32 MB of headers: answer %s, peak memory +%.1f MB" % (status, (peak() - before) / 2**20))
+EOF
+  stop_service
+}
+
 echo "kaldora-leaderboard $binary, wrk -t$wrk_threads -c$connections -d${duration}s, $(nproc) cores"
 
 if command -v nginx >/dev/null; then
@@ -200,3 +263,6 @@ for backend in $backends; do
     *) echo "bench/leaderboard.sh: unknown backend $backend" >&2; exit 2 ;;
   esac
 done
+
+echo "Attacks (SQLite)"
+attacks

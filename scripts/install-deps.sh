@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev
   fonts-wqy-microhei
   xvfb xauth xdotool nginx
-  wrk clang libclang-rt-14-dev
+  wrk python3 clang libclang-rt-14-dev
 )
 
 missing=()

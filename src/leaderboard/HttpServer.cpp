@@ -1,8 +1,8 @@
-#include "leaderboard/HttpServer.hpp"
-
 // Asio's scheduler, inlined at -O2, trips GCC's -Wnull-dereference on a
 // pointer it has checked elsewhere; the warning is Asio's, not this file's.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
+
+#include "leaderboard/HttpServer.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>

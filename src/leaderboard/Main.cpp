@@ -1,8 +1,8 @@
-#include "leaderboard/Main.hpp"
-
 // Asio's scheduler, inlined at -O2, trips GCC's -Wnull-dereference on a
 // pointer it has checked elsewhere; the warning is Asio's, not this file's.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
+
+#include "leaderboard/Main.hpp"
 
 #include <signal.h>
 
