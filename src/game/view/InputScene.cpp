@@ -12,10 +12,10 @@
 #include "platform/display/Geometry.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/net/OpenUrl.hpp"
+#include "vornUI2/components/Label.hpp"
 #include "vornui/VornUI.hpp"
 #include "vornui/components/Button.hpp"
 #include "vornui/components/Image.hpp"
-#include "vornui/components/Label.hpp"
 #include "vornui/components/TextInput.hpp"
 
 namespace view {
@@ -24,7 +24,7 @@ using platform::Callback;
 using platform::make;
 using vornui::VornUI;
 using vornui::components::Button;
-using vornui::components::Label;
+using vornUI2::components::Label;
 using vornui::components::Page;
 using vornui::components::TextInput;
 

@@ -16,9 +16,11 @@ class Event;
 namespace vornui::components {
 class Button;
 class Image;
-class Label;
 class TextInput;
 }  // namespace vornui::components
+namespace vornUI2::components {
+class Label;
+}
 
 namespace view {
 
@@ -41,12 +43,13 @@ public:
     void onNameChange(const std::shared_ptr<platform::Event>& event);
 
     std::shared_ptr<vornui::components::Image> titleImage;
-    std::shared_ptr<vornui::components::Label> text;
+    // The two labels are of the toolkit's second generation.
+    std::shared_ptr<vornUI2::components::Label> text;
     std::shared_ptr<vornui::components::TextInput> textInput;
     std::shared_ptr<vornui::components::Button> btn;
     std::shared_ptr<vornui::components::Button> moreGamesBtn;
     std::shared_ptr<vornui::components::Button> weiboBtn;
-    std::shared_ptr<vornui::components::Label> credits;
+    std::shared_ptr<vornUI2::components::Label> credits;
 
 private:
     void createLinks();
