@@ -59,6 +59,19 @@ TEST_F(TextInputTest, EachTypedCharacterSendsABubblingChangeWithTheWholeText) {
     EXPECT_EQ(textInput->text(), "原始") << "a redraw keeps what was typed";
 }
 
+TEST_F(TextInputTest, WhatIsTypedIntoAnEmptyInputShowsAtOnce) {
+    const auto& field = *textInput->textField;
+    focusInput();
+    type("Og原始人");
+    EXPECT_GE(field.height(), field.textHeight() + 4) << "the field is a line high before anything is typed";
+    pass();
+    auto dark = [](uint32_t p) { return vornui_testing::red(p) < 96 && vornui_testing::blue(p) < 96; };
+    auto box = ink(100, 100, 500, 100 + static_cast<int>(textInput->height()), dark);
+    ASSERT_FALSE(box.empty());
+    EXPECT_GT(box.right - box.left, 60) << "more than a caret";
+    EXPECT_GT(box.bottom - box.top, 15);
+}
+
 TEST_F(TextInputTest, WithoutAListenerOfItsOwnTheInputSendsNothingUp) {
     holder->addEventListener("change", recorder());
     focusInput();

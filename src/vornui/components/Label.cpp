@@ -275,6 +275,13 @@ void Label::redraw() {
     redrawing_ = false;
 }
 
+double Label::measuredTextHeight() const {
+    // An empty text measures nothing, but what the user types into it will
+    // need its one line: without it an empty input would show no text.
+    if (textField->length() == 0 && textField->numLines() > 0) return textField->getLineMetrics(0).height();
+    return textField->textHeight();
+}
+
 void Label::resize() {
     if (!textField) return;
     const double gutter = 2 * platform::TextLayout::GUTTER;
@@ -282,12 +289,12 @@ void Label::resize() {
         textField->setX(0);
         textField->setY(0);
         textField->setWidth(textField->textWidth() + gutter);
-        textField->setHeight(textField->textHeight() + gutter);
+        textField->setHeight(measuredTextHeight() + gutter);
         width_ = textField->width();
         height_ = textField->height();
     } else {
         textField->setWidth(width());
-        textField->setHeight(textField->textHeight() + gutter);
+        textField->setHeight(measuredTextHeight() + gutter);
     }
     DisplayResizer::resize();
 }

@@ -128,6 +128,8 @@ protected:
     // Sets the content alignment without deferring anything.
     void presetContentAlign(const std::string& code);
     void redrawLater() { callLater(method(&Component::redraw)); }
+    // The text's height, or one line's for an empty text.
+    double measuredTextHeight() const;
 
     std::shared_ptr<platform::TextFormat> format_;
     std::string text_;

@@ -68,6 +68,8 @@ void TextInput::onFieldChange(const std::shared_ptr<Event>& e) {
     // The input announces the change itself, with the text.
     e->stopPropagation();
     text_ = textField->text();
+    // The field follows what was typed (a line more, a line less).
+    callLater(method(&Component::resize));
     sendEvent(Event::CHANGE, Value(text_), true);
 }
 
