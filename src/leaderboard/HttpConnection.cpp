@@ -125,8 +125,9 @@ void HttpConnection::readHeader() {
 void HttpConnection::onHeader(error_code ec) {
     if (ec) return onBody(ec);
     if (std::optional<ServiceReply> fault = framingFault()) return answer(std::move(*fault), true);
+    if (parser_->is_done()) return onBody({});  // no body: no second read
     const auto expect = parser_->get()[http::field::expect];
-    if (!parser_->is_done() && boost::beast::iequals(expect, "100-continue")) {
+    if (boost::beast::iequals(expect, "100-continue")) {
         auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
         return http::async_write(stream_, *interim, [self = shared_from_this(), interim](error_code e, size_t) {
             if (!e) self->readBody();

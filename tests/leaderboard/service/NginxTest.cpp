@@ -1,10 +1,6 @@
 // The service behind the shipped nginx configuration (deploy/nginx.conf),
 // when nginx is installed.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,18 +13,6 @@ namespace leaderboard::testing {
 namespace {
 
 constexpr const char* NGINX = "/usr/sbin/nginx";
-
-int freeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 // nginx in its own folder, with the shipped server block pointed at one
 // service instance on loopback.

@@ -1,9 +1,7 @@
 #include "PgCluster.hpp"
 
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <stdexcept>
 
 #include "Processes.hpp"
+#include "TestHttp.hpp"
 
 namespace leaderboard::testing {
 
@@ -36,18 +35,6 @@ std::string findBinDir() {
         return std::stoi(a.filename().string()) < std::stoi(b.filename().string());
     });
     return (versions.back() / "bin").string();
-}
-
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 std::string randomPassword() {
@@ -104,7 +91,7 @@ void PgCluster::start() {
                    "--auth-host=scram-sha-256", "-E", "UTF8", "--locale=C", "--no-sync"});
     // A port found free can be taken before the server binds it: try again.
     for (int attempt = 0; attempt < 3 && !running_; ++attempt) {
-        port_ = freePort();
+        port_ = freeLoopbackPort();
         try {
             // fsync off: the tests kill the service, never this server.
             run("pg_ctl", {"-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w", "-t", "60", "-o",

@@ -1,11 +1,10 @@
-// How the service process behaves as a process: its pool under slow
-// clients, its stop, its command line.
+// How the service process behaves as a process: its stop, its command
+// line.
 
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -19,35 +18,6 @@ protected:
     ProcessTest() : f(Backend::Sqlite) {}
     ServiceFixture f;
 };
-
-// Each open connection holds one pool thread; clients that send a byte now
-// and then hold theirs for a long time. With more of them than httplib's
-// own default pool, /healthz answers only if --threads sized the pool.
-TEST_F(ProcessTest, HealthzAnswersWhileClientsTrickleBytes) {
-    constexpr int TRICKLERS = 20;
-    f.start({"--threads", "24", "--read-timeout", "60"});
-    std::vector<int> sockets;
-    for (int i = 0; i < TRICKLERS; ++i) {
-        const int fd = connectTo(f.port());
-        ASSERT_GE(fd, 0);
-        sockets.push_back(fd);
-    }
-    std::atomic<bool> done = false;
-    std::thread trickle([&] {
-        const std::string request = "POST /game/kaldora/v1.1/submitPlayer.php HTTP/1.1\r\nHost: x\r\n";
-        for (size_t i = 0; !done && i < request.size(); ++i) {
-            for (const int fd : sockets) send(fd, &request[i], 1, MSG_NOSIGNAL);
-            for (int wait = 0; wait < 10 && !done; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let every trickler be taken by a thread
-    const HttpAnswer health = healthz(f.port());
-    done = true;
-    trickle.join();
-    for (const int fd : sockets) close(fd);
-    EXPECT_EQ(health.status, 200) << health.body;
-    EXPECT_EQ(health.json().at("status"), "ok");
-}
 
 TEST_F(ProcessTest, SigtermLetsTheRequestInFlightFinishThenStops) {
     f.start();

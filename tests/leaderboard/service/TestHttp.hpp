@@ -41,6 +41,9 @@ HttpAnswer healthz(int port);
 // A connected loopback socket, or -1.
 int connectTo(int port);
 
+// A loopback port that was free a moment ago, for a server the test starts.
+int freeLoopbackPort();
+
 // Sends all bytes on the socket; false when the peer stopped taking them.
 bool sendAll(int fd, const std::string& bytes);
 // Reads answers from the socket until `count` are complete or it closes.
