@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 
 namespace leaderboard {
 namespace {
@@ -71,7 +74,8 @@ TEST_F(SettingsTest, FlagBeatsEnvironmentBeatsDefault) {
 TEST_F(SettingsTest, ReadsEveryKindOfValue) {
     const Settings s = parse({"--listen", "[::1]:0", "--db", "postgresql://u@h/db", "--sqlite-sync", "normal",
                               "--trusted-proxy", "10.0.0.1,::1", "--max-body", "4096", "--fetch-limit", "7",
-                              "--read-timeout", "3", "--help"});
+                              "--read-timeout", "3", "--max-header", "16384", "--max-connections", "9",
+                              "--backlog", "77", "--help"});
     EXPECT_EQ(s.listenHost, "::1");
     EXPECT_EQ(s.listenPort, 0);
     EXPECT_EQ(s.database, "postgresql://u@h/db");
@@ -80,6 +84,9 @@ TEST_F(SettingsTest, ReadsEveryKindOfValue) {
     EXPECT_EQ(s.maxBodyBytes, 4096u);
     EXPECT_EQ(s.limits.fetchPerMinute, 7);
     EXPECT_EQ(s.readTimeoutSeconds, 3);
+    EXPECT_EQ(s.maxHeaderBytes, 16384u);
+    EXPECT_EQ(s.maxConnections, 9);
+    EXPECT_EQ(s.listenBacklog, 77);
     EXPECT_TRUE(s.help);
 }
 
@@ -99,6 +106,9 @@ TEST_F(SettingsTest, RefusesBadValuesNamingWhereTheyCameFrom) {
         {{"--sqlite-sync", "off"}, "--sqlite-sync"},
         {{"--trusted-proxy", "proxy.local"}, "--trusted-proxy"},
         {{"--submit-limit", "-1"}, "--submit-limit"},
+        {{"--max-header", "100"}, "--max-header"},
+        {{"--max-connections", "0"}, "--max-connections"},
+        {{"--backlog", "many"}, "--backlog"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
         {{"positional"}, "unknown option"},
@@ -118,9 +128,26 @@ TEST_F(SettingsTest, HelpListsEveryFlagWithItsVariableAndDefault) {
     for (const char* expected : {"--listen HOST:PORT", "KALDORA_LEADERBOARD_LISTEN", "[default: 127.0.0.1:8080]", "--db URL",
                                  "[default: sqlite:/data/leaderboard.db]", "--threads N", "--sqlite-sync", "--fetch-limit",
                                  "--submit-limit", "--healthz-limit", "--max-body", "--read-timeout", "--write-timeout",
-                                 "--trusted-proxy", "--keep-alive-max", "--pg-connections", "--help", "KALDORA_WORD_LIST"}) {
+                                 "--trusted-proxy", "--keep-alive-max", "--pg-connections", "--max-header", "--max-connections",
+                                 "--backlog", "--help", "KALDORA_WORD_LIST"}) {
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
     }
+}
+
+// nginx must close an idle upstream connection before the service does, or
+// it may send a request on a connection the service is closing.
+TEST_F(SettingsTest, IdleConnectionsOutlastTheShippedNginxUpstreamKeepAlive) {
+    std::ifstream conf(KALDORA_SOURCE_DIR "/deploy/nginx.conf");
+    ASSERT_TRUE(conf) << "deploy/nginx.conf is missing";
+    std::stringstream text;
+    text << conf.rdbuf();
+    const std::string all = text.str();
+    const size_t upstream = all.find("upstream kaldora_leaderboard {");
+    ASSERT_NE(upstream, std::string::npos);
+    const std::string block = all.substr(upstream, all.find('}', upstream) - upstream);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(block, m, std::regex(R"(keepalive_timeout\s+(\d+)s;)"))) << block;
+    EXPECT_LT(std::stoi(m[1]), parse({}).keepAliveTimeoutSeconds);
 }
 
 }  // namespace
