@@ -143,6 +143,37 @@ TEST_F(ViewSwitcherTest, CoverBringsTheNewViewUpOverTheStillOldOne) {
     EXPECT_EQ(newScreen->y(), 0);
 }
 
+TEST_F(ViewSwitcherTest, EffectsStackTheViewThatMovesOnTop) {
+    struct Case {
+        const char* effect;
+        bool newOnTop;
+        double newY, newAlpha, oldY, oldAlpha;  // half-way through
+    };
+    const Case cases[] = {
+        {"uncover", false, 0, 1, -H / 2.0, 1},
+        {"fadeIn", true, 0, 0.5, 0, 1},
+        {"fadeOut", false, 0, 1, 0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        SetUp();
+        auto oldScreen = shownScreen(0xFF0000);
+        auto newScreen = screen(0x00FF00);
+        ViewSwitcher::switchView(oldScreen, newScreen, c.effect);
+        EXPECT_EQ(indexOf(newScreen) > indexOf(oldScreen), c.newOnTop);
+        at(250);
+        EXPECT_NEAR(newScreen->y(), c.newY, 12);
+        EXPECT_NEAR(newScreen->alpha(), c.newAlpha, 0.1);
+        EXPECT_NEAR(oldScreen->y(), c.oldY, 12);
+        EXPECT_NEAR(oldScreen->alpha(), c.oldAlpha, 0.1);
+        at(520);
+        EXPECT_FALSE(onStage(oldScreen));
+        EXPECT_EQ(newScreen->alpha(), 1);
+        EXPECT_EQ(newScreen->y(), 0);
+        TearDown();
+    }
+}
+
 TEST_F(ViewSwitcherTest, RemoveViewSlidesUpAndLeaves) {
     auto view = shownScreen(0xFF0000);
     ViewSwitcher::removeView(view);
