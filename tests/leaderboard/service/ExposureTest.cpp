@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "Fixture.hpp"
@@ -119,6 +120,24 @@ TEST_F(ExposureTest, OversizedRequestsAreRefusedEarlyWithBoundedMemory) {
     const size_t after = f.service().peakMemory();
     EXPECT_LT(after - before, size_t{16} << 20) << "peak memory grew from " << before << " to " << after;
     EXPECT_EQ(f.storedGames(), 0);
+}
+
+// A client that opens a connection per request must not find the queue of
+// connections not yet accepted full after a handful (it was 5).
+TEST_F(ExposureTest, TheListenBacklogIsTheOneSet) {
+    if (!std::filesystem::exists("/usr/bin/ss")) GTEST_SKIP() << "ss (iproute2) is not installed";
+    f.start({"--backlog", "1000"});
+    const Finished listing = runCommand({"/usr/bin/ss", "-Hltn", "sport = :" + std::to_string(f.port())},
+                                        f.folder + "/ss.out");
+    ASSERT_EQ(listing.exitCode, 0) << listing.output;
+    // State, Recv-Q, then Send-Q: for a listening socket, its backlog.
+    std::istringstream columns(listing.output);
+    std::string state, queued, backlog;
+    columns >> state >> queued >> backlog;
+    std::ifstream somaxconn("/proc/sys/net/core/somaxconn");
+    int cap = 1000;
+    somaxconn >> cap;
+    EXPECT_EQ(backlog, std::to_string(std::min(1000, cap))) << listing.output;
 }
 
 // nginx keeps idle upstream connections for its keepalive_timeout and then
