@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ControlsPage.hpp"
 #include "WindowPage.hpp"
 #include "Processes.hpp"
 #include "XvfbScreen.hpp"
@@ -51,9 +52,11 @@ protected:
         screen_.reset();
     }
 
-    void startDemo() {
+    void startDemo(const std::string& page = "") {
         const std::string size = std::to_string(WINDOW_WIDTH) + "x" + std::to_string(WINDOW_HEIGHT);
-        demo_ = std::make_unique<Child>(std::vector<std::string>{KALDORA_DEMO_BINARY, "--size", size}, env_);
+        std::vector<std::string> args{KALDORA_DEMO_BINARY, "--size", size};
+        if (!page.empty()) args.insert(args.end(), {"--page", page});
+        demo_ = std::make_unique<Child>(args, env_);
         ASSERT_TRUE(demo_->waitForLine("ready 640 400 software", smoke::in(60s))) << transcript();
         findWindow();
     }
@@ -162,6 +165,45 @@ TEST_F(SdlWindowSmokeTest, ClickTypeAndLeaveThroughXEvents) {
     auto status = demo_->waitForExit(smoke::in(30s));
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+// The toolkit's own controls in the real window: Latin text typed into the
+// controls page's text input, then its normal button clicked.
+TEST_F(SdlWindowSmokeTest, TheControlsPageTakesTypedTextAndAClick) {
+    using demo::ControlsLayout;
+    startDemo("controls");
+    const auto& started = demo_->transcript();
+    ASSERT_NE(std::find(started.begin(), started.end(), "page controls"), started.end()) << transcript();
+    // Design units at the "minLength" scale of the window.
+    const double s = std::min(WINDOW_WIDTH / 1024.0, WINDOW_HEIGHT / 768.0);
+    const double inputY = (ControlsLayout::INPUT_TOP + 30) * s;
+    const double inputLeft = ControlsLayout::INPUT_LEFT * s, inputRight = inputLeft + ControlsLayout::INPUT_WIDTH * s;
+    auto inkInInput = [&](const Screenshot& shot) {
+        int width = 0;
+        for (double x = inputLeft + 4; x < inputRight - 4; ++x)
+            for (double dy = -8; dy <= 8; ++dy) {
+                if (!isDark(at(shot, x, inputY + dy))) continue;
+                ++width;
+                break;
+            }
+        return width;
+    };
+    // The page is laid out when the input's white box shows.
+    Screenshot first = screenWhen([&](const Screenshot& shot) { return at(shot, inputRight - 6, inputY) == WHITE; },
+                                  "controls-first-frame");
+    ASSERT_EQ(at(first, inputRight - 6, inputY), WHITE);
+    EXPECT_EQ(inkInInput(first), 0);
+
+    clickAt(inputLeft + 20, inputY);
+    ASSERT_TRUE(xdotool({"type", "--delay", "40", "Kaldora"}));
+    ASSERT_TRUE(demo_->waitForLine("controls change Kaldora", smoke::in(20s))) << transcript();
+    Screenshot typed = screenWhen([&](const Screenshot& shot) { return inkInInput(shot) > 30; }, "controls-typed");
+    EXPECT_GT(inkInInput(typed), 30);
+
+    const double buttonX = (ControlsLayout::BUTTON_LEFT + ControlsLayout::BUTTON_WIDTH / 2) * s;
+    const double buttonY = (ControlsLayout::BUTTON_TOP + ControlsLayout::BUTTON_HEIGHT / 2) * s;
+    clickAt(buttonX, buttonY);
+    EXPECT_TRUE(demo_->waitForLine("controls click 1", smoke::in(20s))) << transcript();
 }
 
 }  // namespace
