@@ -72,6 +72,20 @@ TEST_F(TextInputTest, WhatIsTypedIntoAnEmptyInputShowsAtOnce) {
     EXPECT_GT(box.bottom - box.top, 15);
 }
 
+TEST_F(TextInputTest, AClickOnTheBoxAroundTheFieldFocusesTheFieldWithTheCaretAtTheEnd) {
+    textInput->setHeight(120);
+    textInput->setText(Value("原始"));
+    pass();
+    const auto& field = *textInput->textField;
+    ASSERT_GT(field.y(), 20) << "the field is centred in the taller box";
+    click(300, 105);  // above the field, inside the box
+    ASSERT_TRUE(field.hasFocus());
+    type("人");
+    EXPECT_EQ(textInput->text(), "原始人");
+    click(900, 600);
+    EXPECT_FALSE(field.hasFocus());
+}
+
 TEST_F(TextInputTest, WithoutAListenerOfItsOwnTheInputSendsNothingUp) {
     holder->addEventListener("change", recorder());
     focusInput();

@@ -1,5 +1,8 @@
 #include "vornui/components/TextInput.hpp"
 
+#include "platform/display/Stage.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/input/MouseEvent.hpp"
 #include "platform/text/TextEvent.hpp"
 #include "vornui/VornUI.hpp"
 
@@ -51,6 +54,7 @@ void TextInput::initialize() {
     autoSize_ = false;
     addExternalListener(textField, Event::CHANGE, method(&TextInput::onFieldChange));
     addExternalListener(textField, platform::TextEvent::TEXT_INPUT, method(&TextInput::onFieldTextInput));
+    addEventListener(platform::MouseEvent::CLICK, method(&TextInput::onBoxClick));
 }
 
 std::string_view TextInput::styleClassName() const { return Label::staticClass().qualifiedName(); }
@@ -79,6 +83,13 @@ void TextInput::onFieldTextInput(const std::shared_ptr<Event>& e) {
     e->stopPropagation();
     auto copy = e->clone();
     if (!dispatchEvent(copy)) e->preventDefault();
+}
+
+void TextInput::onBoxClick(const std::shared_ptr<Event>& e) {
+    auto stage = this->stage();
+    if (e->target().get() != this || !stage || !(textField->editable() || textField->selectable())) return;
+    platform::Input::of(*stage).setFocus(textField);
+    textField->setSelection(textField->length(), textField->length());
 }
 
 }  // namespace vornui::components

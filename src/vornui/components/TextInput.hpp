@@ -38,6 +38,9 @@ protected:
     std::string_view styleClassName() const override;
     virtual void onFieldChange(const std::shared_ptr<platform::Event>& e);
     virtual void onFieldTextInput(const std::shared_ptr<platform::Event>& e);
+    // A click on the input's box around its field gives the field the focus,
+    // the caret after the text, as a click on the field itself would.
+    virtual void onBoxClick(const std::shared_ptr<platform::Event>& e);
 };
 
 }  // namespace vornui::components
