@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/string.hpp>
+#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
@@ -69,7 +70,9 @@ bool isConnectionEnd(const error_code& ec) {
 }  // namespace
 
 HttpConnection::HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context)
-    : context_(context), stream_(std::move(socket)), buffer_(context.settings.maxHeaderBytes + context.settings.maxBodyBytes + READ_CHUNK) {
+    : context_(context),
+      stream_(std::move(socket)),
+      buffer_(context.settings.maxHeaderBytes + context.settings.maxBodyBytes + READ_CHUNK) {
     error_code ec;
     auto address = stream_.socket().remote_endpoint(ec).address();
     if (address.is_v6() && address.to_v6().is_v4_mapped()) {
@@ -84,9 +87,7 @@ HttpConnection::~HttpConnection() { context_.server.closed(this); }
 void HttpConnection::start() {
     context_.server.opened(this, weak_from_this());
     if (context_.server.stopping()) return;  // the socket closes with this object
-    requestStart_ = std::chrono::steady_clock::now();
-    stream_.expires_after(seconds(context_.settings.readTimeoutSeconds));
-    readHeader();
+    beginRequest();
 }
 
 void HttpConnection::stopWhenIdle() {
@@ -97,21 +98,22 @@ void HttpConnection::stopWhenIdle() {
 
 void HttpConnection::waitForRequest() {
     if (context_.server.stopping()) return closeGently();
-    if (buffer_.size() > 0) {  // a pipelined request is already here
-        requestStart_ = std::chrono::steady_clock::now();
-        stream_.expires_after(seconds(context_.settings.readTimeoutSeconds));
-        return readHeader();
-    }
+    if (buffer_.size() > 0) return beginRequest();  // a pipelined request is already here
     idle_ = true;
     stream_.expires_after(seconds(context_.settings.keepAliveTimeoutSeconds));
     stream_.async_read_some(buffer_.prepare(READ_CHUNK), [self = shared_from_this()](error_code ec, size_t n) {
         self->idle_ = false;
         if (ec) return;  // idle time over, client gone or stopping: the socket closes
         self->buffer_.commit(n);
-        self->requestStart_ = std::chrono::steady_clock::now();
-        self->stream_.expires_after(seconds(self->context_.settings.readTimeoutSeconds));
-        self->readHeader();
+        self->beginRequest();
     });
+}
+
+// The read time-out counts for the whole request from here.
+void HttpConnection::beginRequest() {
+    requestStart_ = std::chrono::steady_clock::now();
+    stream_.expires_after(seconds(context_.settings.readTimeoutSeconds));
+    readHeader();
 }
 
 void HttpConnection::readHeader() {
@@ -123,9 +125,9 @@ void HttpConnection::readHeader() {
 }
 
 void HttpConnection::onHeader(error_code ec) {
-    if (ec) return onBody(ec);
+    if (ec) return onReadFailed(ec);
     if (std::optional<ServiceReply> fault = framingFault()) return answer(std::move(*fault), true);
-    if (parser_->is_done()) return onBody({});  // no body: no second read
+    if (parser_->is_done()) return respond();  // no body: no second read
     const auto expect = parser_->get()[http::field::expect];
     if (boost::beast::iequals(expect, "100-continue")) {
         auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
@@ -141,15 +143,22 @@ void HttpConnection::readBody() {
 }
 
 void HttpConnection::onBody(error_code ec) {
+    if (ec) return onReadFailed(ec);
+    respond();
+}
+
+void HttpConnection::onReadFailed(error_code ec) {
     if (ec == http::error::header_limit) return refuse(431, "request headers too large");
     if (ec == http::error::body_limit) return refuse(413, "request body too large");
     if (ec == http::error::buffer_overflow) {
         return parser_->is_header_done() ? refuse(413, "request body too large")
                                          : refuse(431, "request headers too large");
     }
-    if (ec && isConnectionEnd(ec)) return;  // the socket closes with this object
-    if (ec) return refuse(400, "malformed request");
+    if (isConnectionEnd(ec)) return;  // the socket closes with this object
+    refuse(400, "malformed request");
+}
 
+void HttpConnection::respond() {
     const bool close = !parser_->get().keep_alive() || ++served_ >= context_.settings.keepAliveMaxRequests ||
                        context_.server.stopping();
     answer(context_.service.handle(serviceRequest()), close);

@@ -10,7 +10,6 @@
 
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
@@ -51,10 +50,13 @@ private:
     using Body = boost::beast::http::string_body;
 
     void waitForRequest();
+    void beginRequest();
     void readHeader();
     void onHeader(boost::beast::error_code ec);
     void readBody();
     void onBody(boost::beast::error_code ec);
+    void onReadFailed(boost::beast::error_code ec);
+    void respond();
     void answer(ServiceReply reply, bool close);
     void refuse(int status, std::string_view reason);
     void onWritten(boost::beast::error_code ec, bool close);
