@@ -78,15 +78,21 @@ DisplayObject::DisplayObject()
 
 DisplayObject::~DisplayObject() { liveObjects_->erase(serial_); }
 
-// Each listener runs through the error boundary (in the dispatch), so one
-// failing listener does not cost the others their frame.
+// The current runtime's objects, then those made while no loop ran. Each
+// listener runs through the error boundary (in the dispatch), so one failing
+// listener does not cost the others their frame.
 void DisplayObject::broadcastEvent(const std::string& type) {
     std::vector<std::shared_ptr<DisplayObject>> receivers;
-    for (const auto& [serial, object] : *Runtime::current().liveObjects()) {
-        if (!object->hasEventListener(type)) continue;
-        auto held = std::static_pointer_cast<DisplayObject>(object->weak_from_this().lock());
-        if (held) receivers.push_back(std::move(held));
-    }
+    const auto collect = [&](const LiveObjects& objects) {
+        for (const auto& [serial, object] : objects) {
+            if (!object->hasEventListener(type)) continue;
+            auto held = std::static_pointer_cast<DisplayObject>(object->weak_from_this().lock());
+            if (held) receivers.push_back(std::move(held));
+        }
+    };
+    Runtime& current = Runtime::current();
+    collect(*current.liveObjects());
+    if (&current != &Runtime::processWide()) collect(*Runtime::processWide().liveObjects());
     for (const auto& receiver : receivers) receiver->dispatchEvent(make<Event>(type));
 }
 

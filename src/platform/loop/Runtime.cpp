@@ -39,10 +39,11 @@ Runtime::~Runtime() {
     if (stacked_) std::erase(stack(), this);
 }
 
-Runtime& Runtime::current() {
-    if (!stack().empty()) return *stack().back();
-    static Runtime* processWide = new Runtime(ProcessWide{});
-    return *processWide;
+Runtime& Runtime::current() { return stack().empty() ? processWide() : *stack().back(); }
+
+Runtime& Runtime::processWide() {
+    static Runtime* runtime = new Runtime(ProcessWide{});
+    return *runtime;
 }
 
 TweenManager& Runtime::tweens() {

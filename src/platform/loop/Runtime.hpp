@@ -8,7 +8,7 @@
 // broadcast) forward to the current one. Runtimes nest: the one made last is
 // current until it dies. With none alive, a process-wide one serves (it is
 // never destroyed, so objects that die late in the process's exit still find
-// it). A test makes a fresh Runtime, or a fresh MainLoop, instead of
+// it, and nodes made before the loop still get its frames). A test makes a fresh Runtime, or a fresh MainLoop, instead of
 // clearing globals by hand.
 //
 // The services are made in this order and destroyed in the reverse one:
@@ -40,6 +40,9 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     static Runtime& current();
+    // The one that serves while no other is alive. Display objects made then
+    // belong to it, and every loop's frame ticks reach them too.
+    static Runtime& processWide();
 
     const std::shared_ptr<LiveObjects>& liveObjects() { return liveObjects_; }
     StageInputs& stageInputs() { return *stageInputs_; }
