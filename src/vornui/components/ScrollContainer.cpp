@@ -97,6 +97,9 @@ void ScrollContainer::preinitialize() {
 }
 
 void ScrollContainer::createChildren() {
+    // Without a background of its own, whose box-sized skin would count as
+    // content and keep a small content from resting inside the box.
+    container_->setBgSkin(nullptr);
     container_->setPercentWidth(1);
     container_->setPercentHeight(1);
     addChild(container_);
