@@ -64,6 +64,23 @@ TEST_F(ErrorBoundary, AThrowingPointerListenerIsReportedOnceAndTheLoopRunsOn) {
     EXPECT_NE(errors[0].find("listener broke"), std::string::npos) << errors[0];
 }
 
+class Thrower : public platform::EventDispatcher {
+public:
+    void onEvent() { throw std::runtime_error("bound broke"); }
+};
+
+TEST_F(ErrorBoundary, TheReportNamesTheClassOfABoundListener) {
+    auto thrower = make<Thrower>();
+    auto node = box("A", 10, 10, 50, 50);
+    stage().addChild(node);
+    node->addEventListener(platform::MouseEvent::CLICK, Callback::bind(thrower, &Thrower::onEvent));
+    click(20, 20);
+    const auto errors = errorLines(debug);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("click"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Thrower"), std::string::npos) << errors[0];
+}
+
 // Each kind of call into user code, made to throw beside one that does not.
 TEST_F(ErrorBoundary, EveryKindOfCallbackIsGuardedAndTheNextOneRuns) {
     struct Case {
