@@ -314,6 +314,7 @@ void GameView::showAction(std::string_view choice) {
 }
 
 void GameView::onActionBtn() {
+    if (_left) return;  // a second press while the screen slides away
     if (actionBtn->text() == SurvivalGame::FAREWELL) {
         ketrane::tween::ViewSwitcher::switchView(self<GameView>(), make<InputScene>());
         preDestroy();

@@ -136,8 +136,12 @@ void InputScene::onNameChange(const std::shared_ptr<platform::Event>&) {
 }
 
 void InputScene::onFinish() {
+    // A second press while the screen slides away would start a second game
+    // beneath the first, both listening to the keys.
+    if (_finished) return;
     const std::string name = textInput->text();
     if (name.empty()) return;
+    _finished = true;
     manager::GameManager::setPlayerName(name);
     ketrane::tween::ViewSwitcher::switchView(self<InputScene>(), make<GameView>());
 }

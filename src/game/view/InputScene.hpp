@@ -53,6 +53,8 @@ public:
 
 private:
     void createLinks();
+
+    bool _finished = false;
 };
 
 }  // namespace view

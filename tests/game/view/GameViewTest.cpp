@@ -217,7 +217,9 @@ TEST_F(GameViewTest, FarewellLeadsToAFreshGameAndTheOldScreenLetsGo) {
     clickOn(first->storyView->btn);
     clickOn(first->actionBtn);
     EXPECT_TRUE(first->left());
+    clickOn(first->actionBtn);  // pressed again while the screens slide
     wait(600);
+    EXPECT_EQ(stage().numChildren(), 1) << "one name screen";
     EXPECT_EQ(first->parent(), nullptr) << "taken out when the switch ends";
     auto scene = std::dynamic_pointer_cast<view::InputScene>(stage().getChildAt(stage().numChildren() - 1));
     ASSERT_NE(scene, nullptr);

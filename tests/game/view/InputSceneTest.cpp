@@ -54,6 +54,18 @@ TEST_F(InputSceneTest, ShowsTheStoredNameAndStartsAGameWithTheNameTyped) {
     EXPECT_EQ(game->game().hero()->playerName(), "阿土");
 }
 
+TEST_F(InputSceneTest, PressingStartTwiceStartsOneGame) {
+    auto scene = openScene();
+    clickOn(scene->btn);
+    clickOn(scene->btn);
+    wait(600);
+    int games = 0;
+    for (int i = 0; i < stage().numChildren(); ++i)
+        if (std::dynamic_pointer_cast<view::GameView>(stage().getChildAt(i))) ++games;
+    EXPECT_EQ(games, 1);
+    EXPECT_EQ(stage().numChildren(), 1);
+}
+
 TEST_F(InputSceneTest, AnEmptyNameStartsNothingAndSpacesAreAName) {
     manager::GameManager::setPlayerName("");
     auto scene = openScene();
