@@ -97,6 +97,7 @@ void GameView::start() {
     _oefManager->addFun(Callback::bind(me, &GameView::update));
     _keyListener = Callback::bind(me, &GameView::onKeyDown);
     stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, _keyListener);
+    addExternalListener(stage, platform::Event::RESIZE, Callback::bind(me, &GameView::onStageResize));
     createScene();
     createUI();
 
@@ -117,17 +118,14 @@ void GameView::start() {
 // --- The scene ---------------------------------------------------------------------
 
 void GameView::createScene() {
-    const double w = VornUI::stageWidth(), h = VornUI::stageHeight();
-    const double f = std::min(w / DESIGN_WIDTH, h / DESIGN_HEIGHT);
     gameLayer = make<Container>();
     gameLayer->setWidth(DESIGN_WIDTH);
     gameLayer->setHeight(DESIGN_HEIGHT);
-    gameLayer->setScaleX(f);
-    gameLayer->setScaleY(f);
-    gameLayer->setX((w - DESIGN_WIDTH * f) / 2);
-    gameLayer->setY((h - DESIGN_HEIGHT * f) / 2);
     addChild(gameLayer);
-    addBars(w, h, f);
+    bars = make<platform::Sprite>();
+    bars->setMouseEnabled(false);
+    bars->setMouseChildren(false);
+    addChild(bars);
 
     _spaceView = make<SpaceView>();
     gameLayer->addChild(_spaceView);
@@ -137,23 +135,41 @@ void GameView::createScene() {
     nightMask = make<platform::Sprite>();
     nightMask->setMouseEnabled(false);
     nightMask->setMouseChildren(false);
-    nightMask->graphics()->beginFill(0x000000, NIGHT_MASK_ALPHA);
-    nightMask->graphics()->drawRect(0, 0, w, h);
-    nightMask->graphics()->endFill();
     nightMask->setVisible(false);
     addChild(nightMask);
+    fitScene();
 }
+
+// The design area scaled by f = min(W / 1136, H / 640) and centred, with
+// bars beside it, and the mask over the whole stage. Done when the scene is
+// built and again whenever the window changes size, so a resized window
+// never shows a stale layout.
+void GameView::fitScene() {
+    const double w = VornUI::stageWidth(), h = VornUI::stageHeight();
+    const double f = std::min(w / DESIGN_WIDTH, h / DESIGN_HEIGHT);
+    gameLayer->setScaleX(f);
+    gameLayer->setScaleY(f);
+    gameLayer->setX((w - DESIGN_WIDTH * f) / 2);
+    gameLayer->setY((h - DESIGN_HEIGHT * f) / 2);
+    drawBars(w, h, f);
+    auto& mask = *nightMask->graphics();
+    mask.clear();
+    mask.beginFill(0x000000, NIGHT_MASK_ALPHA);
+    mask.drawRect(0, 0, w, h);
+    mask.endFill();
+    if (storyView) storyView->fitToStage();
+}
+
+void GameView::onStageResize(const std::shared_ptr<platform::Event>&) { fitScene(); }
 
 // Black bars over what lies beside the design area (the ground reaches
 // beyond it). Two filled rectangles cost next to nothing, where clipping the
 // game layer would composite the whole field off screen every frame.
-void GameView::addBars(double w, double h, double f) {
+void GameView::drawBars(double w, double h, double f) {
     const double x = gameLayer->x(), y = gameLayer->y();
     const double right = x + DESIGN_WIDTH * f, bottom = y + DESIGN_HEIGHT * f;
-    bars = make<platform::Sprite>();
-    bars->setMouseEnabled(false);
-    bars->setMouseChildren(false);
     auto& g = *bars->graphics();
+    g.clear();
     g.beginFill(0x000000);
     if (x > 0) {
         g.drawRect(0, 0, x, h);
@@ -164,7 +180,6 @@ void GameView::addBars(double w, double h, double f) {
         g.drawRect(0, bottom, w, h - bottom);
     }
     g.endFill();
-    addChild(bars);
 }
 
 void GameView::createBuildings() {
@@ -421,6 +436,7 @@ void GameView::preDestroy() {
     _left = true;
     if (_client) _client->close();
     keyboardReleased();
+    if (auto stage = this->stage()) removeAllEventListener(stage.get());
     if (_oefManager) _oefManager->destroy();
 }
 

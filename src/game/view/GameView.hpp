@@ -131,7 +131,9 @@ private:
 
     void onAddedToStage(const std::shared_ptr<platform::Event>& event);
     void start();
-    void addBars(double w, double h, double f);
+    void fitScene();
+    void drawBars(double w, double h, double f);
+    void onStageResize(const std::shared_ptr<platform::Event>& event);
     void createBuildings();
     void createMembers();
     void listenForClicks(const std::shared_ptr<platform::DisplayObject>& node, Place place);

@@ -271,4 +271,19 @@ TEST_F(GameViewTest, OtherStageShapesCentreTheDesignAreaWithBars) {
     }
 }
 
+TEST_F(GameViewTest, AResizedWindowRefitsTheDesignAreaAndThePanel) {
+    auto game = openGame();
+    EXPECT_EQ(game->gameLayer->y(), 0);
+    stage().setWindowSize(1024, 768);
+    frame();
+    const double f = 1024.0 / 1136;
+    EXPECT_DOUBLE_EQ(game->gameLayer->scaleX(), f);
+    EXPECT_DOUBLE_EQ(game->gameLayer->y(), (768 - 640 * f) / 2);
+    EXPECT_EQ(backend().pixel(512, 760), 0xFF000000u) << "the panel still covers the taller stage";
+    clickOn(game->storyView->btn);
+    frame();
+    EXPECT_EQ(backend().pixel(512, 20), 0xFF000000u) << "a bar above the field";
+    EXPECT_NE(backend().pixel(512, 384), 0xFF000000u);
+}
+
 }  // namespace

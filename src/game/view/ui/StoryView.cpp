@@ -29,14 +29,11 @@ void StoryView::createChildren() {
     _background->graphics()->beginFill(0x000000);
     _background->graphics()->drawRect(0, 0, 100, 100);
     _background->graphics()->endFill();
-    _background->setWidth(VornUI::stageWidth());
-    _background->setHeight(VornUI::stageHeight());
     addChildAt(_background, 0);
 
     label = platform::make<Label>("");
     label->setLeft(200 * s);
     label->setRight(200 * s);
-    label->setHeight(VornUI::stageHeight() - 200 * s);
     label->setAlign("C");
     label->setColor(0xFFFFFF);
     label->setFontSize(20 * s);
@@ -51,6 +48,13 @@ void StoryView::createChildren() {
     btn->label()->setColor(0x000000);
     btn->clickHandler = platform::Callback::bind(self<StoryView>(), &StoryView::onConfirmBtn);
     addChild(btn);
+    fitToStage();
+}
+
+void StoryView::fitToStage() {
+    _background->setWidth(VornUI::stageWidth());
+    _background->setHeight(VornUI::stageHeight());
+    label->setHeight(VornUI::stageHeight() - 200 * VornUI::scale());
 }
 
 void StoryView::onConfirmBtn() { setVisible(false); }

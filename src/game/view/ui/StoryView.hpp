@@ -29,6 +29,10 @@ public:
     explicit StoryView(platform::ConstructKey key, platform::Value dataSource = nullptr);
     void createChildren() override;
 
+    // The background over the whole stage and the text's height, for the
+    // stage's current size (the game screen calls it again on a resize).
+    void fitToStage();
+
     // The continue button's own handler: hides the panel.
     void onConfirmBtn();
 
