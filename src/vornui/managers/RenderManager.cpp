@@ -15,28 +15,69 @@ RenderManager::RenderManager() : ownTarget_(platform::make<platform::Sprite>()),
 
 RenderManager::~RenderManager() { unsubscribe(); }
 
+std::shared_ptr<RenderManager::Slot> RenderManager::find(const Callback& method) const {
+    auto it = slots_.find(&method);
+    return it == slots_.end() ? nullptr : it->second;
+}
+
+bool RenderManager::isPending(const Callback& method) const {
+    auto slot = find(method);
+    return slot && slot->pending;
+}
+
 void RenderManager::callLater(const Callback& method, Arguments args) {
-    if (pending_.count(method)) return;
-    handlers_.push_back(method);
-    pending_.emplace(method, std::move(args));
+    auto slot = find(method);
+    if (slot && slot->pending) return;
+    if (!slot) {
+        slot = std::make_shared<Slot>(Slot{method, {}, false, 0});
+        slots_.emplace(&slot->method, slot);
+    }
+    slot->pending = true;
+    slot->args = std::move(args);
+    ++pendingCount_;
+    ++slot->queued;
+    handlers_.push_back(slot);
     invalidate();
 }
 
-void RenderManager::exeCallLater(const Callback& method) {
-    auto it = pending_.find(method);
-    if (it == pending_.end()) return;
-    Arguments args = std::move(it->second);
-    pending_.erase(it);
-    platform::guarded("deferred call", [&] { method(std::span<const platform::Value>(args)); });
+void RenderManager::run(const std::shared_ptr<Slot>& slot) {
+    slot->pending = false;
+    --pendingCount_;
+    Arguments args = std::move(slot->args);
+    slot->args.clear();
+    platform::guarded("deferred call", [&] { slot->method(std::span<const platform::Value>(args)); });
+    forgetIfIdle(slot);
 }
 
-void RenderManager::clearCallLater(const Callback& method) { pending_.erase(method); }
+void RenderManager::forgetIfIdle(const std::shared_ptr<Slot>& slot) {
+    if (slot->pending || slot->queued > 0) return;
+    auto it = slots_.find(&slot->method);
+    if (it != slots_.end() && it->second == slot) slots_.erase(it);
+}
+
+void RenderManager::exeCallLater(const Callback& method) {
+    auto slot = find(method);
+    if (slot && slot->pending) run(slot);
+}
+
+void RenderManager::clearCallLater(const Callback& method) {
+    auto slot = find(method);
+    if (!slot || !slot->pending) return;
+    slot->pending = false;
+    slot->args.clear();
+    --pendingCount_;
+    forgetIfIdle(slot);
+}
 
 void RenderManager::renderAll() {
     while (!handlers_.empty()) {
-        Callback method = std::move(handlers_.front());
+        std::shared_ptr<Slot> slot = std::move(handlers_.front());
         handlers_.pop_front();
-        exeCallLater(method);
+        --slot->queued;
+        if (slot->pending)
+            run(slot);
+        else
+            forgetIfIdle(slot);
     }
 }
 

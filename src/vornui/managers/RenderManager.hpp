@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Callback.hpp"
@@ -37,8 +38,8 @@ public:
     // goes on.
     void renderAll();
 
-    bool isPending(const platform::Callback& method) const { return pending_.count(method) != 0; }
-    size_t pendingCount() const { return pending_.size(); }
+    bool isPending(const platform::Callback& method) const;
+    size_t pendingCount() const { return pendingCount_; }
 
     // The node whose notifications start a pass and on which the end of each
     // pass is announced ("renderCompleted"). Held weakly: the stage belongs to
@@ -53,8 +54,29 @@ private:
     void unsubscribe();
     platform::Callback validateCallback() const;
 
-    std::deque<platform::Callback> handlers_;
-    std::unordered_map<platform::Callback, Arguments, platform::CallbackHash> pending_;
+    // One record per method with a queue entry or a pending call: the queue
+    // holds records, so a method deferred again after being cancelled runs
+    // at its first entry, and the pass skips entries whose record is not
+    // pending. A record goes when it is neither pending nor queued.
+    struct Slot {
+        platform::Callback method;
+        Arguments args;
+        bool pending = false;
+        int queued = 0;
+    };
+    struct SlotKeyHash {
+        size_t operator()(const platform::Callback* c) const { return c->hash(); }
+    };
+    struct SlotKeyEqual {
+        bool operator()(const platform::Callback* a, const platform::Callback* b) const { return *a == *b; }
+    };
+    std::shared_ptr<Slot> find(const platform::Callback& method) const;
+    void run(const std::shared_ptr<Slot>& slot);
+    void forgetIfIdle(const std::shared_ptr<Slot>& slot);
+
+    std::deque<std::shared_ptr<Slot>> handlers_;
+    std::unordered_map<const platform::Callback*, std::shared_ptr<Slot>, SlotKeyHash, SlotKeyEqual> slots_;
+    size_t pendingCount_ = 0;
     std::shared_ptr<platform::DisplayObject> ownTarget_;
     std::weak_ptr<platform::DisplayObject> target_;
     bool subscribed_ = false;
