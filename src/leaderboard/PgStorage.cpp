@@ -35,12 +35,16 @@ SELECT sum(players) + 1, sum(survivors) + $6::int, sum(live_days_sum) + $4::smal
 FROM statistics_shards
 )sql";
 
-// A page past the last player is empty: the condition is evaluated once,
-// before the table is walked.
 constexpr const char* NEWEST_PLAYERS =
+    "SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint";
+
+// For a deep page: one past the last player is empty, and the condition is
+// evaluated once, before the table is walked. Shallow pages skip the sum.
+constexpr const char* NEWEST_PLAYERS_DEEP =
     "SELECT user_guid, username, actions FROM newest_games "
     "WHERE $2::bigint < (SELECT sum(newest_players) FROM statistics_shards) "
     "ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint";
+constexpr int64_t SHALLOW_SKIP = 512;
 
 constexpr const char* COUNT_GAMES = "SELECT coalesce(sum(players), 0) FROM statistics_shards";
 
@@ -53,6 +57,7 @@ std::unique_ptr<postgres::Connection> connect(const std::string& url) {
     db->exec("SET statement_timeout = '10s'");
     db->prepare("store_game", STORE_GAME);
     db->prepare("newest_players", NEWEST_PLAYERS);
+    db->prepare("newest_players_deep", NEWEST_PLAYERS_DEEP);
     db->prepare("count_games", COUNT_GAMES);
     db->prepare("probe_write", PROBE_WRITE);
     return db;
@@ -109,7 +114,7 @@ Statistics PgStorage::store(const Submission& game) {
 std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
     const std::array<std::string, 2> params = {std::to_string(count), std::to_string(skip)};
     return withConnection([&](postgres::Connection& db) {
-        const postgres::Result r = db.run("newest_players", params);
+        const postgres::Result r = db.run(skip < SHALLOW_SKIP ? "newest_players" : "newest_players_deep", params);
         std::vector<PlayerEntry> players;
         players.reserve(static_cast<size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) players.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});

@@ -89,9 +89,9 @@ Statistics SqliteStorage::store(const Submission& game) { return writer_.store(g
 
 std::vector<PlayerEntry> SqliteStorage::newestPlayers(int64_t skip, int count) {
     return read([&](Reader& r) {
-        {
-            // A page past the last player is empty: say so without walking
-            // the whole table to find out.
+        if (skip >= (int64_t{1} << sqlite::BUCKET_SHIFT)) {
+            // A deep page past the last player is empty: say so without
+            // walking the table to find out.
             sqlite::ResetOnExit reset(r.players);
             if (!r.players.step() || skip >= r.players.columnInt(0)) return std::vector<PlayerEntry>{};
         }
