@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
 #include "../support/RawHttpServer.hpp"
+#include "platform/backends/Backend.hpp"
 #include "RunProgram.hpp"
 
 namespace {
@@ -184,6 +187,23 @@ TEST(KaldoraGame, WithoutAServiceTheBuiltInTribePlaysAndTheStorySaysSo) {
     ASSERT_EQ(windowed.run.exitCode, 0);
     EXPECT_THAT(windowed.transcript, StartsWith("正在加载...\n\n寒冬已至"));
     EXPECT_THAT(windowed.transcript, EndsWith("保存失败（网络问题）\n\n"));
+}
+
+TEST(KaldoraGame, AScreenshotWithoutAScriptShowsTheNameScreen) {
+    TempDir dir;
+    const auto shot = dir.path / "name.png";
+    const ProgramRun run = apps_testing::runProgram(
+        KALDORA_BINARY, {"--headless", "--offline", "--screenshot", shot.string()},
+        {{"KALDORA_DATA_DIR", (dir.path / "data").string()}}, "");
+    ASSERT_EQ(run.exitCode, 0);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(shot.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), 1136);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 640);
+    // The title picture's sky in the top-left corner, not an empty stage.
+    const uint32_t sky = platform::surfacePixel(image, 20, 20);
+    EXPECT_GT(sky & 0xFF, ((sky >> 16) & 0xFF) + 40) << std::hex << sky;
+    cairo_surface_destroy(image);
 }
 
 TEST(KaldoraGame, HelpNamesTheSettings) {
