@@ -70,6 +70,29 @@ TEST_F(LabelTest, AutoSizeFitsFieldAndBoxToTheTextWithATwoPixelGutter) {
     EXPECT_EQ(label->textField->y(), 0);
 }
 
+TEST_F(LabelTest, WithoutAnExplicitHeightAnEmptyLabelIsNoHighAndATextedOneIsItsContentsHeight) {
+    struct Case {
+        double height;
+        const char* text;
+        bool zero;
+    };
+    const Case cases[] = {{NAN, "", true}, {NAN, "火", false}, {50, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.height));
+        auto label = make<Label>(c.text);
+        label->setHeight(c.height);
+        label->setBottom(0);  // the layout reads the height
+        onStage(label);
+        if (c.zero)
+            EXPECT_EQ(label->height(), 0);
+        else if (std::isnan(c.height))
+            EXPECT_DOUBLE_EQ(label->height(), label->contentHeight());
+        else
+            EXPECT_DOUBLE_EQ(label->height(), c.height);
+        label->remove();
+    }
+}
+
 TEST_F(LabelTest, ChangeIsSentOnlyForADifferentTextAndNoTextCountsAsOne) {
     auto label = onStage(make<Label>("猎人"));
     label->addEventListener("change", recorder());
