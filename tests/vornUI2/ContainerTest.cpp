@@ -75,6 +75,24 @@ TEST_F(ContainerGenerations, SecondFollowsEveryResizeThatReachesAFirstGeneration
     }
 }
 
+TEST_F(ContainerGenerations, FirstGenerationChildOfASecondInAFirstGenerationPageSettles) {
+    open(800, 600, "");
+    auto p = page();
+    auto middle = make<Container2>(withRight(10));
+    auto inner = make<Container1>(withRight(5));
+    middle->addChild(inner);
+    p->addChild(middle);
+    // The inner container's resizes bubble up to the page, where the middle
+    // one hears them; its own layout must not start them again for ever.
+    pass();
+    EXPECT_EQ(vornui::VornUI::render().pendingCount(), 0u);
+    EXPECT_EQ(middle->x(), 690);
+    EXPECT_EQ(inner->x(), 100 - 5 - 100);
+    p->resize();
+    pass();
+    EXPECT_EQ(middle->x(), 690);
+}
+
 TEST_F(ContainerGenerations, UnderASecondGenerationParentOnlyItsOwnResizesArrive) {
     open(800, 600, "");
     auto parent = make<Container2>(withRight(0));

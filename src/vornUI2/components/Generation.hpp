@@ -9,7 +9,8 @@
 // bubble. A container, besides: it registers its lifecycle listeners after
 // the whole construction, hears scale changes of the second root only,
 // takes dotWidth and dotHeight at the second root's scale, and recomputes
-// its layout on every resize that reaches its parent (bubbled ones too).
+// its layout on every resize that reaches its parent (bubbled ones too, but
+// not those from inside itself).
 
 #include <cstdint>
 #include <memory>
@@ -70,7 +71,10 @@ protected:
         return generation::scaleDispatcher();
     }
     double layoutScale() const override { return generation::layoutScale(); }
-    void onParentResize(const std::shared_ptr<platform::Event>&) override {
+    void onParentResize(const std::shared_ptr<platform::Event>& event) override {
+        // Its own or its descendants' resizes, bubbling up to a parent, come
+        // from its own layout: following them would lay it out for ever.
+        if (this->contains(std::dynamic_pointer_cast<platform::DisplayObject>(event->target()))) return;
         platform::trace(this->toString(), "catch resize event");
         this->deferLayout();
     }
