@@ -36,7 +36,6 @@ protected:
         vornui::VornUI::init(loop_->stage(), std::make_shared<vornui::VornTheme>("minLength"));
     }
     void TearDown() override {
-        platform::Tweens::killAll();
         vornui::VornUI::reset();
         loop_.reset();
     }
