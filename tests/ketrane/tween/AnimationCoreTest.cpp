@@ -148,6 +148,31 @@ TEST_F(AnimationCoreTest, RemoveViewFadeToBlackLeavesAnOpaqueOverlayWhereTheView
     EXPECT_EQ(overlay()->x(), 10);
 }
 
+TEST_F(AnimationCoreTest, FadeToBlackOutDarkensRemovesAndLightsAgain) {
+    auto view = shownScreen(0xFF0000);
+    AnimationCore::removeView(view, "fadeToBlackOut");
+    EXPECT_EQ(overlay()->alpha(), 0);
+    at(240);
+    EXPECT_GT(overlay()->alpha(), 0.9);
+    EXPECT_TRUE(onStage(view));
+    at(280);
+    EXPECT_FALSE(onStage(view)) << "gone once the overlay is opaque";
+    at(520);
+    EXPECT_EQ(overlay()->parent(), nullptr) << "and the overlay after it has cleared";
+}
+
+TEST_F(AnimationCoreTest, AddViewFromBlackUncoversTheNewView) {
+    auto view = screen(0x00FF00);
+    AnimationCore::addView(stagePtr(), view, "fadeFromBlack");
+    EXPECT_EQ(indexOf(view), 0);
+    ASSERT_EQ(overlay()->parent(), stagePtr());
+    EXPECT_EQ(overlay()->alpha(), 1) << "opaque at once";
+    at(250);
+    EXPECT_NEAR(overlay()->alpha(), 0.5, 0.1);
+    at(520);
+    EXPECT_EQ(overlay()->parent(), nullptr);
+}
+
 TEST_F(AnimationCoreTest, RemoveViewMoveGoesDownByDefault) {
     auto view = shownScreen(0xFF0000);
     AnimationCore::removeView(view);
