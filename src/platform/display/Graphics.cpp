@@ -1,10 +1,10 @@
 #include "platform/display/Graphics.hpp"
 
-#include "platform/display/CairoHandles.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/CairoHandles.hpp"
 #include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Matrix.hpp"
 

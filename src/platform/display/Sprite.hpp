@@ -2,19 +2,14 @@
 // A container with a vector drawing surface that takes input. Its own
 // drawing lies below its children.
 
-#include <memory>
-
-#include "platform/display/DisplayObject.hpp"
-#include "platform/display/Graphics.hpp"
+#include "platform/display/Drawn.hpp"
 
 namespace platform {
 
-class Sprite : public DisplayObjectContainer {
+class Sprite : public Drawn<DisplayObjectContainer> {
     PLATFORM_REFLECTED(Sprite)
 public:
-    Sprite();
-
-    const std::shared_ptr<Graphics>& graphics() const { return graphics_; }
+    Sprite() = default;
 
     // Whether the sprite acts as a button: with useHandCursor, the pointer
     // over it shows a hand.
@@ -25,14 +20,7 @@ public:
     // The cursor the pointer should show over the sprite.
     bool showsHandCursor() const { return buttonMode_ && useHandCursor_; }
 
-    void drawContent(DrawContext& ctx) const override;
-    Box contentBounds(bool withStrokes) const override;
-    bool hitTestContent(double localX, double localY) const override;
-    const Graphics* graphicsSurface() const override { return graphics_.get(); }
-    uint64_t contentStamp() const override;
-
 private:
-    std::shared_ptr<Graphics> graphics_;
     bool buttonMode_ = false;
     bool useHandCursor_ = true;
 };

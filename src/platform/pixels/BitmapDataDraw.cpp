@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/pixels/BitmapData.hpp"
+#include "platform/display/CairoHandles.hpp"
 #include "platform/pixels/BitmapDataPixels.hpp"
 #include "platform/pixels/BitmapDataRegion.hpp"
 #include "platform/display/ColorTransform.hpp"
@@ -134,7 +135,8 @@ void BitmapData::draw(const BitmapDrawable& source, const Matrix* matrix, const 
 void BitmapData::drawWithCairo(const BitmapDrawable& source, const Matrix* matrix,
                                const ColorTransform* colorTransform, bool multiply, const PixelRect& clip,
                                bool smoothing) {
-    cairo_t* cr = cairo_create(surface_);
+    CairoPtr owned(cairo_create(surface_));
+    cairo_t* cr = owned.get();
     cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
     applyMatrix(cr, matrix);
@@ -152,18 +154,19 @@ void BitmapData::drawWithCairo(const BitmapDrawable& source, const Matrix* matri
         cairo_pop_group_to_source(cr);
         cairo_paint(cr);
     }
-    cairo_destroy(cr);
+    owned.reset();
     cairo_surface_mark_dirty(surface_);
 }
 
 void BitmapData::drawSubtract(const BitmapDrawable& source, const Matrix* matrix,
                               const ColorTransform* colorTransform, const PixelRect& clip, bool smoothing) {
     region::Surface layer(clip.width, clip.height);
-    cairo_t* cr = cairo_create(layer.get());
-    cairo_translate(cr, -clip.x, -clip.y);
-    applyMatrix(cr, matrix);
-    source.paintInto(cr, colorTransform, smoothing);
-    cairo_destroy(cr);
+    {
+        CairoPtr cr(cairo_create(layer.get()));
+        cairo_translate(cr.get(), -clip.x, -clip.y);
+        applyMatrix(cr.get(), matrix);
+        source.paintInto(cr.get(), colorTransform, smoothing);
+    }
     cairo_surface_flush(layer.get());
 
     uint32_t* data = beginWrite();
@@ -193,7 +196,8 @@ void BitmapData::paintInto(cairo_t* cr, const ColorTransform* colorTransform, bo
 
     // Padding the edge pixels outward and filling exactly the image's
     // rectangle keeps smoothed edges from fading into transparency.
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixelsToPaint);
+    PatternPtr owned(cairo_pattern_create_for_surface(pixelsToPaint));
+    cairo_pattern_t* pattern = owned.get();
     cairo_pattern_set_filter(pattern, smoothing ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_save(cr);
@@ -202,7 +206,6 @@ void BitmapData::paintInto(cairo_t* cr, const ColorTransform* colorTransform, bo
     cairo_rectangle(cr, 0, 0, width_, height_);
     cairo_fill(cr);
     cairo_restore(cr);
-    cairo_pattern_destroy(pattern);
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/display/CairoHandles.hpp"
+
 namespace platform {
 
 namespace {
@@ -56,22 +58,21 @@ std::shared_ptr<BitmapData> decodePng(std::span<const uint8_t> bytes) {
     checkDimensions(bigEndian32(bytes.data() + 16), bigEndian32(bytes.data() + 20), "PNG");
 
     ByteReader reader{bytes};
-    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(&readBytes, &reader);
-    cairo_status_t status = cairo_surface_status(decoded);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(decoded);
+    SurfacePtr decoded(cairo_image_surface_create_from_png_stream(&readBytes, &reader));
+    cairo_status_t status = cairo_surface_status(decoded.get());
+    if (status != CAIRO_STATUS_SUCCESS)
         throw Error(std::string("damaged PNG image: ") + cairo_status_to_string(status));
-    }
-    if (cairo_image_surface_get_format(decoded) == CAIRO_FORMAT_ARGB32) return make<BitmapData>(decoded, true);
+    if (cairo_image_surface_get_format(decoded.get()) == CAIRO_FORMAT_ARGB32)
+        return make<BitmapData>(decoded.release(), true);
 
     // No alpha channel (cairo gives RGB24): an opaque image.
-    auto image = make<BitmapData>(cairo_image_surface_get_width(decoded), cairo_image_surface_get_height(decoded),
-                                  false, 0xFF000000u);
-    cairo_t* cr = cairo_create(image->surface());
-    cairo_set_source_surface(cr, decoded, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(decoded);
+    auto image = make<BitmapData>(cairo_image_surface_get_width(decoded.get()),
+                                  cairo_image_surface_get_height(decoded.get()), false, 0xFF000000u);
+    {
+        CairoPtr cr(cairo_create(image->surface()));
+        cairo_set_source_surface(cr.get(), decoded.get(), 0, 0);
+        cairo_paint(cr.get());
+    }
     cairo_surface_mark_dirty(image->surface());
     return image;
 }
