@@ -6,6 +6,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/display/Geometry.hpp"
 #include "platform/input/KeyboardEvent.hpp"
+#include "vornui/ToolkitClasses.hpp"
 #include "vornui/VornTheme.hpp"
 #include "vornui/components/Component.hpp"
 #include "vornui/managers/BackManager.hpp"
@@ -55,6 +56,7 @@ FirstGenerationRoot& firstRoot() {
 ToolkitRoot& VornUI::root() { return firstRoot(); }
 
 void VornUI::init(const std::shared_ptr<platform::Stage>& stage, const std::shared_ptr<VornTheme>& theme) {
+    registerToolkitClasses();
     firstRoot().init(stage, theme);
 }
 
