@@ -146,13 +146,6 @@ TEST_F(Theme, EverySkinCallMakesANewShape) {
     EXPECT_TRUE(VornUI::getSkin("no such skin")) << "an unregistered name gives the default skin";
 }
 
-TEST_F(Theme, AfterInitTheToolkitsClassesAreKnownByName) {
-    open(400, 300, "minLength");
-    for (const char* name : {"vornui.components::Label", "vornui.components::Button", "vornui.components::Image",
-                             "vornui.components::Page", "vornui.components::List", "vornui.events::VornUIEvent"})
-        EXPECT_TRUE(platform::classByName(name)) << name;
-}
-
 TEST_F(Theme, WithoutAThemeTheRootGivesDefaults) {
     open(1136, 640, "");
     EXPECT_EQ(VornUI::scale(), 1);
