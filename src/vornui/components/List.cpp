@@ -1,6 +1,7 @@
 #include "vornui/components/List.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Reflection.hpp"
 #include "platform/input/MouseEvent.hpp"
@@ -150,6 +151,21 @@ void List::listenToCell(const Cell& cell, bool on) {
         else
             cell->removeEventListener(type, handler);
     }
+    // Last of the cell's own listeners.
+    if (on)
+        cell->addEventListener(Event::RESIZE, method(&List::onCellResize), false,
+                               std::numeric_limits<int32_t>::min());
+    else
+        cell->removeEventListener(Event::RESIZE, method(&List::onCellResize));
+}
+
+// A cell's resize goes no further than the cell: every cell follows the
+// inner container's resizes, so each notification bubbling through it
+// would reach all of them, and a list of n cells would cost n² to lay out.
+// The listeners above the cell take only their own node's notifications.
+void List::onCellResize(const std::shared_ptr<Event>& event) {
+    measured_ = false;
+    event->stopPropagation();
 }
 
 void List::addCell(const Cell& cell) {
@@ -241,10 +257,13 @@ List::Cell List::makeCell(int32_t i) {
     auto cell = itemRender_();
     if (!cell) return nullptr;
     const Value item = items_->getItemAt(i);
-    cell->setText(cellText(item, labelField_));
+    // A text item as the configuration object sets the same text: once is
+    // enough, as a label lays its text out at once.
+    if (!(item.isText() && labelField_.empty())) cell->setText(cellText(item, labelField_));
     cell->setDataSource(item);
     // Hidden until it reaches into the box.
     cell->setVisible(false);
+    cell->setFollowedByList(true);
     addContent(cell);
     cell->setY(cellSize_ * i);
     cell->setHeight(cellSize_);
@@ -279,7 +298,12 @@ void List::showVisibleCells() {
 
 // --- Content size -----------------------------------------------------------------------------------
 
-void List::onContentResize(const std::shared_ptr<Event>&) { measured_ = false; }
+void List::onContentResize(const std::shared_ptr<Event>& event) {
+    measured_ = false;
+    if (event->eventPhase() != platform::EventPhase::AtTarget) return;
+    for (const auto& cell : cells_)
+        if (cell->followedByList()) cell->followParentResize();
+}
 
 void List::measure() const {
     if (measured_) return;

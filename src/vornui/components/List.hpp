@@ -116,6 +116,7 @@ private:
     void onCollectionChange(const std::shared_ptr<platform::Event>& event);
     void onContentResize(const std::shared_ptr<platform::Event>& event);
     void onCellPointer(const std::shared_ptr<platform::Event>&) {}
+    void onCellResize(const std::shared_ptr<platform::Event>& event);
     void listenToCell(const Cell& cell, bool on);
     platform::Value itemRenderValue() const;
     void setItemRenderValue(const platform::Value& v);

@@ -53,4 +53,12 @@ void ListItem::createChildren() {
     RadioButton::createChildren();
 }
 
+void ListItem::onAdded(const std::shared_ptr<platform::Event>& event) {
+    if (!followedByList_) {
+        RadioButton::onAdded(event);
+        return;
+    }
+    if (event->target().get() == this && parent()) deferLayout();
+}
+
 }  // namespace vornui::components

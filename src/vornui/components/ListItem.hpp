@@ -14,6 +14,20 @@ public:
     explicit ListItem(platform::ConstructKey key, std::string text = "", platform::Value dataSource = nullptr);
 
     void createChildren() override;
+
+    // Set by the list that holds the cell: the list then lays the cell out
+    // again when its inner container resizes, so the cell needs no listener
+    // of its own there (thousands of them would make every addition cost
+    // as much as all before it).
+    bool followedByList() const { return followedByList_; }
+    void setFollowedByList(bool v) { followedByList_ = v; }
+    void followParentResize() { deferLayout(); }
+
+protected:
+    void onAdded(const std::shared_ptr<platform::Event>& event) override;
+
+private:
+    bool followedByList_ = false;
 };
 
 }  // namespace vornui::components

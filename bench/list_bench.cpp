@@ -1,0 +1,125 @@
+// The toolkit's list at its intended extreme, 10,000 Chinese entries:
+//   - building it: the list made with its items, put on a 1136 × 640 stage
+//     and the pass that makes, places and lays out every cell (goal: under
+//     300 ms);
+//   - one frame of scrolling by the wheel: the wheel event, the frame tick
+//     (motion step, bar values, which cells show), the render pass and the
+//     composite of the stage (goal: under 1 ms; cells outside the box are
+//     hidden, so they are not drawn).
+// The frame figure is split into the tick with its pass and the composite.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backends/Backend.hpp"
+#include "platform/core/Containers.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "vornui/VornTheme.hpp"
+#include "vornui/VornUI.hpp"
+#include "vornui/components/List.hpp"
+#include "vornui/components/ListItem.hpp"
+
+namespace {
+
+using platform::make;
+using platform::Value;
+using vornui::VornUI;
+using vornui::components::List;
+
+constexpr int ITEMS = 10000;
+const char* const WORDS[] = {"篝火", "猎场", "木柴", "食物", "冬天", "部落", "洞穴", "石矛"};
+
+Value entries(int count = ITEMS) {
+    auto a = platform::makeArray();
+    for (int i = 0; i < count; ++i)
+        a->push(Value("第" + std::to_string(i + 1) + "条 " + WORDS[i % 8] + WORDS[(i / 8) % 8]));
+    return Value(a);
+}
+
+struct Scene {
+    std::unique_ptr<platform::MainLoop> loop;
+    Value items = entries();
+
+    Scene() {
+        loop = std::make_unique<platform::MainLoop>(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
+        loop->stage()->setScaleMode(platform::Stage::NO_SCALE);
+        loop->stage()->setAlign("TL");
+        VornUI::reset();
+        VornUI::init(loop->stage(), std::make_shared<vornui::VornTheme>("minLength"));
+        loop->advance(0);
+    }
+    ~Scene() { VornUI::reset(); }
+
+    std::shared_ptr<List> build() {
+        auto list = make<List>(items);
+        list->setSize(1136, 640);
+        loop->stage()->addChild(list);
+        VornUI::render().renderAll();
+        return list;
+    }
+};
+
+void BM_BuildTenThousandItemList(benchmark::State& state) {
+    Scene scene;
+    scene.items = entries(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto list = scene.build();
+        benchmark::DoNotOptimize(list->cells().size());
+        state.PauseTiming();
+        list->remove();
+        VornUI::render().renderAll();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = static_cast<double>(state.range(0));
+}
+// Smaller lists show how the cost grows.
+BENCHMARK(BM_BuildTenThousandItemList)->Arg(1000)->Arg(2000)->Arg(ITEMS)->Unit(benchmark::kMillisecond);
+
+// The wheel turns one notch per frame, changing direction every 100 frames,
+// from the middle of the list.
+struct Scrolling {
+    Scene scene;
+    std::shared_ptr<List> list = scene.build();
+    long frame = 0;
+
+    Scrolling() {
+        list->setScrollY(ITEMS * 60 / 2.0);
+        scene.loop->runFrame();
+    }
+    void wheel() {
+        const int delta = (frame++ / 100) % 2 == 0 ? -1 : 1;
+        platform::Input::of(*scene.loop).pointerWheel(500, 300, delta);
+    }
+};
+
+void BM_WheelScrollFrame(benchmark::State& state) {
+    Scrolling s;
+    for (auto _ : state) {
+        s.wheel();
+        s.scene.loop->runFrame();
+    }
+    int shown = 0;
+    for (const auto& cell : s.list->cells()) shown += cell->visible() ? 1 : 0;
+    state.counters["visible_cells"] = shown;
+    state.counters["scrollY"] = s.list->scrollY();
+}
+BENCHMARK(BM_WheelScrollFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame without the composite: the tick, the cells' visibility and
+// the render pass of the deferred calls.
+void BM_WheelScrollTickOnly(benchmark::State& state) {
+    Scrolling s;
+    for (auto _ : state) {
+        s.wheel();
+        platform::DisplayObject::broadcastEvent(platform::Event::ENTER_FRAME);
+        VornUI::render().renderAll();
+    }
+}
+BENCHMARK(BM_WheelScrollTickOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
