@@ -1,6 +1,7 @@
 #include "GalleryPages.hpp"
 
 #include "ControlsPage.hpp"
+#include "GenerationsPage.hpp"
 #include "ImagesPage.hpp"
 #include "LayoutPage.hpp"
 #include "WindowPage.hpp"
@@ -13,6 +14,7 @@ const std::vector<GalleryPage>& galleryPages() {
         {"layout", "布局", makeLayoutPage},
         {"images", "图片", makeImagesPage},
         {"controls", "控件", makeControlsPage},
+        {"generations", "两代", makeGenerationsPage},
     };
     return pages;
 }
