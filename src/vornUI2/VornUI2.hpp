@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "vornui/RootFacade.hpp"
 #include "vornui/ToolkitRoot.hpp"
 
 namespace vornUI2 {
@@ -15,7 +16,7 @@ namespace theme {
 class VornTheme;
 }
 
-class VornUI2 {
+class VornUI2 : public vornui::RootFacade<VornUI2> {
 public:
     // The root's state; settable values (designDPI, currentDPI, screen
     // pixel sizes, tabletScreenMinimumInches) are written there.
@@ -27,32 +28,8 @@ public:
     // classes (a new program state, as in tests).
     static void reset();
 
-    static std::shared_ptr<platform::Stage> stage() { return root().stage(); }
-    static double stageWidth() { return root().stageWidth; }
-    static double stageHeight() { return root().stageHeight; }
-    static double designWidth() { return root().designWidth; }
-    static double designHeight() { return root().designHeight; }
-    static double designDPI() { return root().designDPI; }
-    static double currentDPI() { return root().currentDPI; }
-    static vornui::managers::RenderManager& render() { return root().render(); }
-    static const std::shared_ptr<platform::EventDispatcher>& dispatcher() { return root().dispatcher(); }
-
     static std::shared_ptr<theme::VornTheme> theme();
     static void setTheme(const std::shared_ptr<theme::VornTheme>& theme);
-
-    // The theme's values, or 1 without a theme.
-    static double scale() { return root().scale(); }
-    static double widthScale() { return root().widthScale(); }
-    static double heightScale() { return root().heightScale(); }
-    static double minScale() { return root().minScale(); }
-    static double maxScale() { return root().maxScale(); }
-    static double stageMinLength() { return root().stageMinLength(); }
-    static double stageMaxLength() { return root().stageMaxLength(); }
-
-    static double screenInchesX(const platform::Stage& stage) { return root().screenInchesX(stage); }
-    static double screenInchesY(const platform::Stage& stage) { return root().screenInchesY(stage); }
-    static bool isTablet(const platform::Stage& stage) { return root().isTablet(stage); }
-    static bool isPhone(const platform::Stage& stage) { return root().isPhone(stage); }
 };
 
 }  // namespace vornUI2

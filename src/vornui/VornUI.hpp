@@ -11,11 +11,12 @@
 #include "platform/display/ColorTransform.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/text/TextFormat.hpp"
+#include "vornui/RootFacade.hpp"
 #include "vornui/ToolkitRoot.hpp"
 
 namespace vornui {
 
-class VornUI {
+class VornUI : public RootFacade<VornUI> {
 public:
     // The device's Back key in the runtime's key numbering.
     static constexpr uint32_t BACK_KEY = 16777238;
@@ -29,29 +30,12 @@ public:
     // the style functions (a new program state, as in tests).
     static void reset();
 
-    static std::shared_ptr<platform::Stage> stage() { return root().stage(); }
-    static double stageWidth() { return root().stageWidth; }
-    static double stageHeight() { return root().stageHeight; }
     // The stage size rounded to the nearest multiple of 500.
     static double stageRoximativeWidth();
     static double stageRoximativeHeight();
-    static double designWidth() { return root().designWidth; }
-    static double designHeight() { return root().designHeight; }
-    static double designDPI() { return root().designDPI; }
-    static double currentDPI() { return root().currentDPI; }
-    static managers::RenderManager& render() { return root().render(); }
-    static const std::shared_ptr<platform::EventDispatcher>& dispatcher() { return root().dispatcher(); }
 
     static const std::shared_ptr<VornTheme>& theme() { return root().theme(); }
     static void setTheme(const std::shared_ptr<VornTheme>& theme) { root().setTheme(theme); }
-
-    static double scale() { return root().scale(); }
-    static double widthScale() { return root().widthScale(); }
-    static double heightScale() { return root().heightScale(); }
-    static double minScale() { return root().minScale(); }
-    static double maxScale() { return root().maxScale(); }
-    static double stageMinLength() { return root().stageMinLength(); }
-    static double stageMaxLength() { return root().stageMaxLength(); }
 
     // The theme's skin or format of that name, or the defaults without one.
     static std::shared_ptr<platform::Shape> getSkin(const std::string& name);
@@ -67,11 +51,6 @@ public:
     static std::shared_ptr<platform::TextFormat> grayTextFormat();
     static std::shared_ptr<platform::TextFormat> whiteTextFormat();
     static std::shared_ptr<platform::TextFormat> blackTextFormat();
-
-    static double screenInchesX(const platform::Stage& stage) { return root().screenInchesX(stage); }
-    static double screenInchesY(const platform::Stage& stage) { return root().screenInchesY(stage); }
-    static bool isTablet(const platform::Stage& stage) { return root().isTablet(stage); }
-    static bool isPhone(const platform::Stage& stage) { return root().isPhone(stage); }
 };
 
 }  // namespace vornui
