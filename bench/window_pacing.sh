@@ -2,7 +2,9 @@
 # CPU use of an idle window: kaldora-demo (Release build) under Xvfb at the
 # stage's 60 frames a second, nothing moving, for a while. Prints the
 # demo's and the X server's CPU time as a share of one core (from
-# /proc/PID/stat) and how often the demo woke up (context switches).
+# /proc/PID/stat, in clock ticks: use a long --duration for small shares)
+# and how often the demo woke up (context switches). Nothing changes on an
+# idle stage, so no frame is composited or sent to the window.
 #
 #   bench/window_pacing.sh [--duration SECONDS] [--size WxH]
 #                          [--renderer software|opengl|...] [--binary PATH]
@@ -75,7 +77,7 @@ awk -v size="$size" -v renderer="$renderer_name" -v hz="$hz" -v start="$start" -
     -v wakeups=$((wakeups_after - wakeups_before)) 'BEGIN {
   elapsed = end - start
   printf "idle window %s at 60 fps for %.1f s, renderer %s\n", size, elapsed, renderer
-  printf "  kaldora-demo  %5.1f %% of one core\n", 100 * demo / hz / elapsed
+  printf "  kaldora-demo  %5.1f %% of one core (goal: under 0.5 %%)\n", 100 * demo / hz / elapsed
   printf "  Xvfb          %5.1f %% of one core\n", 100 * xvfb / hz / elapsed
   printf "  wake-ups      %5.0f a second\n", wakeups / elapsed
 }'
