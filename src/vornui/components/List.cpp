@@ -164,9 +164,19 @@ void List::listenToCell(const Cell& cell, bool on) {
 // would reach all of them, and a list of n cells would cost n² to lay out.
 // The listeners above the cell take only their own node's notifications.
 void List::onCellResize(const std::shared_ptr<Event>& event) {
-    measured_ = false;
     event->stopPropagation();
+    const auto* cell = dynamic_cast<const ListItem*>(event->currentTarget().get());
+    if (!cell) return;
+    const platform::Box box = boxOf(*cell);
+    platform::Box& seen = cellBoxes_[cell];
+    if (box.empty == seen.empty && box.left == seen.left && box.top == seen.top && box.right == seen.right &&
+        box.bottom == seen.bottom)
+        return;
+    seen = box;
+    measured_ = false;
 }
+
+platform::Box List::boxOf(const ListItem& cell) { return cell.localBounds().transformed(cell.localMatrix()); }
 
 void List::addCell(const Cell& cell) {
     listenToCell(cell, true);
@@ -175,6 +185,7 @@ void List::addCell(const Cell& cell) {
 
 void List::removeCell(const Cell& cell) {
     listenToCell(cell, false);
+    cellBoxes_.erase(cell.get());
     btnGroup_->removeButton(cell);
     cell->remove();
 }
@@ -242,6 +253,7 @@ void List::rebuild() {
     // From the back: each removal then leaves the others in place.
     for (auto it = cells_.rbegin(); it != cells_.rend(); ++it) removeCell(*it);
     cells_.clear();
+    cellBoxes_.clear();
     shownFirst_ = shownEnd_ = 0;
     const int32_t n = length();
     cells_.reserve(static_cast<size_t>(n));
