@@ -4,6 +4,7 @@
 #include "GenerationsPage.hpp"
 #include "ImagesPage.hpp"
 #include "LayoutPage.hpp"
+#include "ListsPage.hpp"
 #include "WindowPage.hpp"
 
 namespace demo {
@@ -14,6 +15,7 @@ const std::vector<GalleryPage>& galleryPages() {
         {"layout", "布局", makeLayoutPage},
         {"images", "图片", makeImagesPage},
         {"controls", "控件", makeControlsPage},
+        {"lists", "列表", makeListsPage},
         {"generations", "两代", makeGenerationsPage},
     };
     return pages;
