@@ -1,5 +1,6 @@
 #include "platform/text/TextLayout.hpp"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,24 @@ using platform::TextFormat;
 using platform::TextLayout;
 using platform::TextStyle;
 using textink::Canvas;
+
+// The family fontconfig gives for a generic name on this machine: which
+// monospace face is installed differs from machine to machine.
+std::string matchedFamily(const char* generic) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(generic));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string family;
+    FcChar8* name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
+        family = reinterpret_cast<const char*>(name);
+    }
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family;
+}
 
 const char* const CHINESE = "这位原始人你叫什么名字";
 const char* const LONG_CHINESE = "篝火是部落最重要的资源，每晚消耗2根柴火，千万不能让火熄灭！否则很可能冻死！";
@@ -53,11 +72,13 @@ TEST(TextLayout, ChineseRendersWithTheFontAskedForOrAFallbackThatHasTheGlyphs) {
         const char* text;
         const char* rendered;
     };
+    const std::string monospace = matchedFamily("monospace");
+    ASSERT_FALSE(monospace.empty());
     const Case cases[] = {
         {"WenQuanYi Micro Hei", "中文", "WenQuanYi Micro Hei"},
         {"微软雅黑,Helvetica", "中文", "WenQuanYi Micro Hei"},  // not installed: falls back
         {"DejaVu Serif", "Abc", "DejaVu Serif"},
-        {"_typewriter", "Abc", "DejaVu Sans Mono"},
+        {"_typewriter", "Abc", monospace.c_str()},
     };
     for (const Case& c : cases) {
         TextLayout layout;
