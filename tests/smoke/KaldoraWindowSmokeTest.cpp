@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Processes.hpp"
+#include "XWindow.hpp"
 #include "XvfbScreen.hpp"
 
 namespace {
@@ -27,6 +28,7 @@ using namespace std::chrono_literals;
 using smoke::Child;
 using smoke::Screenshot;
 using smoke::XvfbScreen;
+using smoke::XWindow;
 
 constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 800;
 // Where the game's controls are in its 1136 × 640 window.
@@ -50,11 +52,7 @@ protected:
         screen_ = std::make_unique<XvfbScreen>(SCREEN_WIDTH, SCREEN_HEIGHT);
         dir_ = std::filesystem::temp_directory_path() / ("kaldora-smoke-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
-        env_ = smoke::environmentWith({{"DISPLAY", screen_->display()},
-                                       {"SDL_VIDEODRIVER", "x11"},
-                                       {"KALDORA_DATA_DIR", (dir_ / "data").string()},
-                                       {"ASAN_OPTIONS", "fast_unwind_on_malloc=0"},
-                                       {"LSAN_OPTIONS", "suppressions=" KALDORA_SMOKE_DIR "/lsan.supp"}});
+        env_ = screen_->clientEnvironment({{"KALDORA_DATA_DIR", (dir_ / "data").string()}});
     }
     void TearDown() override {
         if (game_) game_->terminate();
@@ -69,41 +67,18 @@ protected:
         game_ = std::make_unique<Child>(std::vector<std::string>{KALDORA_BINARY, "--offline", "--seed", "3",
                                                                  "--transcript", transcriptPath().string()},
                                         env_);
-        auto id = xdotool({"search", "--sync", "--name", "^Kaldora$"});
-        ASSERT_TRUE(id && !id->empty());
-        window_ = id->substr(0, id->find('\n'));
-        auto geometry = xdotool({"getwindowgeometry", "--shell", window_});
-        ASSERT_TRUE(geometry);
-        std::istringstream lines(*geometry);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.starts_with("X=")) windowX_ = std::stoi(line.substr(2));
-            if (line.starts_with("Y=")) windowY_ = std::stoi(line.substr(2));
-        }
+        window_ = XWindow::find("^Kaldora$", env_);
+        ASSERT_TRUE(window_);
     }
 
-    std::optional<std::string> xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return smoke::run(args, env_);
-    }
-    void clickAt(int x, int y) {
-        ASSERT_TRUE(xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"}));
-    }
-    void key(const std::string& name) { ASSERT_TRUE(xdotool({"key", "--window", window_, name})); }
+    void clickAt(int x, int y) { ASSERT_TRUE(window_->clickAt(x, y)); }
+    void key(const std::string& name) { ASSERT_TRUE(window_->key(name)); }
 
-    uint32_t at(const Screenshot& shot, int x, int y) const { return shot.pixel(windowX_ + x, windowY_ + y); }
+    uint32_t at(const Screenshot& shot, int x, int y) const { return window_->at(shot, x, y); }
     // Screenshots until the condition holds (the last one is kept as a PNG
     // next to the test when it never does).
     bool screenShows(const std::function<bool(const Screenshot&)>& condition, const std::string& name) {
-        const auto deadline = smoke::in(30s);
-        for (;;) {
-            Screenshot shot = screen_->screenshot();
-            if (condition(shot)) return true;
-            if (smoke::Clock::now() >= deadline) {
-                shot.writePng(KALDORA_SMOKE_OUTPUT "/" + name + ".png");
-                return false;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
+        return condition(screen_->screenshotWhen(condition, 30s, KALDORA_SMOKE_OUTPUT "/" + name + ".png"));
     }
     // Waits until the transcript holds the text.
     bool transcriptHas(const std::string& text) {
@@ -119,8 +94,7 @@ protected:
     std::filesystem::path dir_;
     std::vector<std::string> env_;
     std::unique_ptr<Child> game_;
-    std::string window_;
-    int windowX_ = 0, windowY_ = 0;
+    std::optional<XWindow> window_;
 };
 
 TEST_F(KaldoraWindowSmokeTest, ANameTypedStartClickedAndKeysPressedPlayTurns) {
@@ -132,7 +106,7 @@ TEST_F(KaldoraWindowSmokeTest, ANameTypedStartClickedAndKeysPressedPlayTurns) {
     }, "name-screen"));
 
     clickAt(NAME_X, NAME_Y);
-    ASSERT_TRUE(xdotool({"type", "--delay", "60", "Ugg"}));
+    ASSERT_TRUE(window_->type("Ugg", 60));
     clickAt(NAME_X, START_Y);
     ASSERT_TRUE(transcriptHas("寒冬已至")) << "the opening story";
     // The story panel covers the screen in black.

@@ -11,14 +11,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ControlsPage.hpp"
 #include "WindowPage.hpp"
 #include "Processes.hpp"
+#include "XWindow.hpp"
 #include "XvfbScreen.hpp"
 
 namespace {
@@ -28,6 +27,7 @@ using demo::DemoLayout;
 using smoke::Child;
 using smoke::Screenshot;
 using smoke::XvfbScreen;
+using smoke::XWindow;
 
 constexpr int SCREEN_WIDTH = 800, SCREEN_HEIGHT = 600;
 constexpr int WINDOW_WIDTH = 640, WINDOW_HEIGHT = 400;
@@ -39,13 +39,7 @@ class SdlWindowSmokeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         screen_ = std::make_unique<XvfbScreen>(SCREEN_WIDTH, SCREEN_HEIGHT);
-        // In a sanitized build the demo's leak check skips what the system
-        // libraries keep (lsan.supp); the slow unwinder finds the library
-        // frames of allocations made by code since unloaded (Mesa's probe).
-        env_ = smoke::environmentWith({{"DISPLAY", screen_->display()},
-                                       {"SDL_VIDEODRIVER", "x11"},
-                                       {"ASAN_OPTIONS", "fast_unwind_on_malloc=0"},
-                                       {"LSAN_OPTIONS", "suppressions=" KALDORA_SMOKE_DIR "/lsan.supp"}});
+        env_ = screen_->clientEnvironment();
     }
     void TearDown() override {
         demo_.reset();
@@ -58,48 +52,14 @@ protected:
         if (!page.empty()) args.insert(args.end(), {"--page", page});
         demo_ = std::make_unique<Child>(args, env_);
         ASSERT_TRUE(demo_->waitForLine("ready 640 400 software", smoke::in(60s))) << transcript();
-        findWindow();
+        window_ = XWindow::find("^Kaldora demo$", env_);
+        ASSERT_TRUE(window_);
     }
 
-    void findWindow() {
-        auto id = xdotool({"search", "--sync", "--name", "^Kaldora demo$"});
-        ASSERT_TRUE(id && !id->empty());
-        window_ = id->substr(0, id->find('\n'));
-        auto geometry = xdotool({"getwindowgeometry", "--shell", window_});
-        ASSERT_TRUE(geometry);
-        std::istringstream lines(*geometry);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.starts_with("X=")) windowX_ = std::stoi(line.substr(2));
-            if (line.starts_with("Y=")) windowY_ = std::stoi(line.substr(2));
-        }
-    }
-
-    std::optional<std::string> xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return smoke::run(args, env_);
-    }
-    void clickAt(double x, double y) {
-        ASSERT_TRUE(xdotool({"mousemove", "--window", window_, std::to_string(int(x)), std::to_string(int(y)),
-                             "click", "1"}));
-    }
-
-    // A pixel of the window, in window pixels.
-    uint32_t at(const Screenshot& shot, double x, double y) const {
-        return shot.pixel(windowX_ + int(x), windowY_ + int(y));
-    }
-    // Screenshots until the condition holds; the last one either way (kept
-    // as a PNG next to the test when the condition never held).
+    void clickAt(double x, double y) { ASSERT_TRUE(window_->clickAt(int(x), int(y))); }
+    uint32_t at(const Screenshot& shot, double x, double y) const { return window_->at(shot, int(x), int(y)); }
     Screenshot screenWhen(const std::function<bool(const Screenshot&)>& condition, const std::string& name) {
-        const auto deadline = smoke::in(20s);
-        for (;;) {
-            Screenshot shot = screen_->screenshot();
-            if (condition(shot)) return shot;
-            if (smoke::Clock::now() >= deadline) {
-                shot.writePng(KALDORA_SMOKE_OUTPUT "/" + name + ".png");
-                return shot;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
+        return screen_->screenshotWhen(condition, 20s, KALDORA_SMOKE_OUTPUT "/" + name + ".png");
     }
     // How wide the dark ink inside the field is (0 for none).
     int fieldInkWidth(const Screenshot& shot) const {
@@ -124,8 +84,7 @@ protected:
     std::unique_ptr<XvfbScreen> screen_;
     std::vector<std::string> env_;
     std::unique_ptr<Child> demo_;
-    std::string window_;
-    int windowX_ = 0, windowY_ = 0;
+    std::optional<XWindow> window_;
 };
 
 TEST_F(SdlWindowSmokeTest, ClickTypeAndLeaveThroughXEvents) {
@@ -148,7 +107,7 @@ TEST_F(SdlWindowSmokeTest, ClickTypeAndLeaveThroughXEvents) {
     EXPECT_EQ(at(clicked, faceX, faceY), DemoLayout::BUTTON_CLICKED);
 
     clickAt(DemoLayout::FIELD_X + 20, DemoLayout::FIELD_Y + DemoLayout::FIELD_HEIGHT / 2);
-    ASSERT_TRUE(xdotool({"type", "--delay", "40", "Kaldora"}));
+    ASSERT_TRUE(window_->type("Kaldora", 40));
     ASSERT_TRUE(demo_->waitForLine("change Kaldora", smoke::in(20s))) << transcript();
     // The capital K came as Shift then K, with the runtime's key codes.
     const auto& lines = demo_->transcript();
@@ -160,7 +119,7 @@ TEST_F(SdlWindowSmokeTest, ClickTypeAndLeaveThroughXEvents) {
     EXPECT_EQ(at(typed, DemoLayout::FIELD_X + DemoLayout::FIELD_WIDTH - 10, DemoLayout::FIELD_Y + 10), WHITE);
 
     // The mouse's back button is the Back key; unhandled, it leaves.
-    ASSERT_TRUE(xdotool({"click", "8"}));
+    ASSERT_TRUE(window_->xdotool({"click", "8"}));
     EXPECT_TRUE(demo_->waitForLine("bye", smoke::in(20s))) << transcript();
     auto status = demo_->waitForExit(smoke::in(30s));
     ASSERT_TRUE(status);
@@ -195,7 +154,7 @@ TEST_F(SdlWindowSmokeTest, TheControlsPageTakesTypedTextAndAClick) {
     EXPECT_EQ(inkInInput(first), 0);
 
     clickAt(inputLeft + 20, inputY);
-    ASSERT_TRUE(xdotool({"type", "--delay", "40", "Kaldora"}));
+    ASSERT_TRUE(window_->type("Kaldora", 40));
     ASSERT_TRUE(demo_->waitForLine("controls change Kaldora", smoke::in(20s))) << transcript();
     Screenshot typed = screenWhen([&](const Screenshot& shot) { return inkInInput(shot) > 30; }, "controls-typed");
     EXPECT_GT(inkInInput(typed), 30);

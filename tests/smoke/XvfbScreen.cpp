@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace smoke {
 
@@ -99,6 +100,32 @@ XvfbScreen::~XvfbScreen() {
     server_.reset();
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
+}
+
+std::vector<std::string> XvfbScreen::clientEnvironment(const std::map<std::string, std::string>& extra) const {
+    // In a sanitized build the leak check skips what the system libraries
+    // keep (lsan.supp); the slow unwinder finds the library frames of
+    // allocations made by code since unloaded (Mesa's probe).
+    std::map<std::string, std::string> settings{{"DISPLAY", display_},
+                                                {"SDL_VIDEODRIVER", "x11"},
+                                                {"ASAN_OPTIONS", "fast_unwind_on_malloc=0"},
+                                                {"LSAN_OPTIONS", "suppressions=" KALDORA_SMOKE_DIR "/lsan.supp"}};
+    for (const auto& [name, value] : extra) settings[name] = value;
+    return environmentWith(settings);
+}
+
+Screenshot XvfbScreen::screenshotWhen(const std::function<bool(const Screenshot&)>& condition,
+                                      std::chrono::milliseconds within, const std::string& failurePng) const {
+    const auto deadline = in(within);
+    for (;;) {
+        Screenshot shot = screenshot();
+        if (condition(shot)) return shot;
+        if (Clock::now() >= deadline) {
+            shot.writePng(failurePng);
+            return shot;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 Screenshot XvfbScreen::screenshot() const {

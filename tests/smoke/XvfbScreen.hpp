@@ -3,8 +3,11 @@
 // itself (-displayfd), with its framebuffer in a file (-fbdir) that the test
 // reads as the screenshot.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +43,15 @@ public:
 
     // ":N"
     const std::string& display() const { return display_; }
+    // The environment of an SDL program on this server, with the extra
+    // settings added.
+    std::vector<std::string> clientEnvironment(const std::map<std::string, std::string>& extra = {}) const;
+
     Screenshot screenshot() const;
+    // Screenshots until the condition holds or the time is up; the last one
+    // either way (kept as a PNG at failurePng when the condition never held).
+    Screenshot screenshotWhen(const std::function<bool(const Screenshot&)>& condition,
+                              std::chrono::milliseconds within, const std::string& failurePng) const;
 
 private:
     std::filesystem::path dir_;
