@@ -212,6 +212,10 @@ TEST(KaldoraGame, HelpNamesTheSettings) {
     for (const char* topic : {"--server", "--offline", "--seed", "--transcript", "--headless", "--screenshot",
                               "KALDORA_LEADERBOARD_HOST", "KALDORA_DATA_DIR", "KALDORA_WEIBO_URL", "--fullscreen"})
         EXPECT_THAT(run.output, HasSubstr(topic));
+    // The window settings stand under one header.
+    const size_t windowHeader = run.output.find("\nWindow");
+    EXPECT_NE(windowHeader, std::string::npos);
+    EXPECT_EQ(windowHeader, run.output.rfind("\nWindow")) << run.output;
     EXPECT_EQ(apps_testing::runProgram(KALDORA_BINARY, {"--seed", "x"}, {}, "").exitCode, 2);
 }
 

@@ -38,8 +38,7 @@ const char* const USAGE =
     "                       write a frame as PNG: after the script, or else the\n"
     "                       first frame of the name screen\n"
     "  --help               this text\n"
-    "\n"
-    "Window (the defaults open 1136 x 640, resizable):\n";
+    "\n";
 
 namespace {
 
