@@ -19,6 +19,8 @@
 # --binary runs another build (an older one, for figures before a change).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bench=bench/leaderboard.sh
+source bench/lib.sh
 
 duration=10
 connections=64
@@ -36,19 +38,13 @@ while [ $# -gt 0 ]; do
     --sqlite-sync) sync=$2; shift 2 ;;
     --binary) binary=$2; shift 2 ;;
     --backends) backends=$2; shift 2 ;;
-    *) echo "bench/leaderboard.sh: unknown option $1" >&2; exit 2 ;;
+    *) bad_usage "unknown option $1" ;;
   esac
 done
 
-command -v wrk >/dev/null || { echo "bench/leaderboard.sh: wrk is missing; run scripts/install-deps.sh" >&2; exit 1; }
-if [ -z "$binary" ]; then
-  build=build/release
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDORA_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target kaldora-leaderboard >/dev/null
-  binary=$build/apps/kaldora-leaderboard/kaldora-leaderboard
-fi
+require_tools wrk
+default_binary kaldora-leaderboard
 
-work=$(mktemp -d)
 chmod 755 "$work"
 service_pid=""
 nginx_conf=""
@@ -56,16 +52,14 @@ pg_data=""
 as_pg=()
 [ "$(id -u)" -eq 0 ] && as_pg=(runuser -u nobody --)  # PostgreSQL refuses to run as root
 stop_service() {
-  if [ -n "$service_pid" ]; then kill -TERM "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true; fi
+  [ -n "$service_pid" ] && stop_process "$service_pid"
   service_pid=""
 }
-cleanup() {
+extra_cleanup() {
   stop_service
   [ -n "$nginx_conf" ] && nginx -p "$work/nginx" -c "$nginx_conf" -s stop 2>/dev/null || true
   [ -n "$pg_data" ] && "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -m immediate -w stop >/dev/null 2>&1 || true
-  rm -rf "$work"
 }
-trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
@@ -102,7 +96,7 @@ EOF
 measure() {
   local out
   out=$(wrk -t"$wrk_threads" -c"$connections" -d"${duration}s" --latency "$@")
-  if grep -q "Non-2xx\|Socket errors" <<<"$out"; then echo "$out" >&2; echo "bench/leaderboard.sh: some requests failed" >&2; fi
+  if grep -q "Non-2xx\|Socket errors" <<<"$out"; then echo "$out" >&2; echo "$bench: some requests failed" >&2; fi
   local rps p99
   rps=$(sed -n 's/^Requests\/sec: *\([0-9.]*\).*/\1/p' <<<"$out")
   p99=$(awk '$1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v) } else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 } print v }' <<<"$out")
@@ -128,7 +122,7 @@ start_service() {  # database URL, extra flags...
     kill -0 "$service_pid" 2>/dev/null || { cat "$work/service.log" >&2; exit 1; }
     sleep 0.1
   done
-  [ -n "$port" ] || { echo "bench/leaderboard.sh: the service did not start" >&2; cat "$work/service.log" >&2; exit 1; }
+  [ -n "$port" ] || { cat "$work/service.log" >&2; fail "the service did not start"; }
   base="http://127.0.0.1:$port"
 }
 
@@ -260,7 +254,7 @@ for backend in $backends; do
       "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -l "$pg_data/server.log" -w -o \
         "-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null
       bench_backend "PostgreSQL" "postgresql://kaldora@127.0.0.1:$pg_port/postgres" --pg-connections 32 ;;
-    *) echo "bench/leaderboard.sh: unknown backend $backend" >&2; exit 2 ;;
+    *) bad_usage "unknown backend $backend" ;;
   esac
 done
 

@@ -10,6 +10,8 @@
 #                          [--renderer software|opengl|...] [--binary PATH]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bench=bench/window_pacing.sh
+source bench/lib.sh
 
 duration=10
 size=1136x640
@@ -21,63 +23,29 @@ while [ $# -gt 0 ]; do
     --size) size=$2; shift 2 ;;
     --renderer) renderer=$2; shift 2 ;;
     --binary) binary=$2; shift 2 ;;
-    *) echo "bench/window_pacing.sh: unknown option $1" >&2; exit 2 ;;
+    *) bad_usage "unknown option $1" ;;
   esac
 done
 
-command -v Xvfb >/dev/null || { echo "bench/window_pacing.sh: Xvfb is missing; run scripts/install-deps.sh" >&2; exit 1; }
-if [ -z "$binary" ]; then
-  build=build/release
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDORA_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target kaldora-demo >/dev/null
-  binary=$build/apps/kaldora-demo/kaldora-demo
-fi
-
-work=$(mktemp -d)
-xvfb_pid=""
-demo_pid=""
-cleanup() {
-  for pid in $demo_pid $xvfb_pid; do
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+require_tools Xvfb
+default_binary kaldora-demo
 
 width=${size%x*}
 height=${size#*x}
-# Xvfb picks a free display and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 "$((width + 64))x$((height + 64))x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "bench/window_pacing.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-display=":$(head -n1 "$work/display")"
+start_xvfb "$((width + 64))x$((height + 64))"
 
-env DISPLAY="$display" SDL_VIDEODRIVER=x11 ${renderer:+SDL_RENDER_DRIVER=$renderer} \
-  "$binary" --size "$size" >"$work/demo.out" 2>"$work/demo.err" &
+env ${renderer:+SDL_RENDER_DRIVER=$renderer} "$binary" --size "$size" >"$work/demo.out" 2>"$work/demo.err" &
 demo_pid=$!
+stop_at_exit "$demo_pid"
 for _ in $(seq 300); do grep -q '^ready' "$work/demo.out" && break; sleep 0.1; done
-grep -q '^ready' "$work/demo.out" || { echo "bench/window_pacing.sh: the demo did not start" >&2; cat "$work/demo.err" >&2; exit 1; }
+grep -q '^ready' "$work/demo.out" || { cat "$work/demo.err" >&2; fail "the demo did not start"; }
 sleep 1  # past the first frames and font loading
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-switches() { awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
-hz=$(getconf CLK_TCK)
-now() { awk '{ print $1 }' /proc/uptime; }
-demo_before=$(ticks "$demo_pid"); xvfb_before=$(ticks "$xvfb_pid"); wakeups_before=$(switches "$demo_pid")
-start=$(now)
-sleep "$duration"
-demo_after=$(ticks "$demo_pid"); xvfb_after=$(ticks "$xvfb_pid"); wakeups_after=$(switches "$demo_pid")
-end=$(now)
+watch_processes "$duration" "$demo_pid" "$xvfb_pid"
 
-read -r _ _ _ renderer_name < "$work/demo.out"
-awk -v size="$size" -v renderer="$renderer_name" -v hz="$hz" -v start="$start" -v end="$end" \
-    -v demo=$((demo_after - demo_before)) -v xvfb=$((xvfb_after - xvfb_before)) \
-    -v wakeups=$((wakeups_after - wakeups_before)) 'BEGIN {
-  elapsed = end - start
-  printf "idle window %s at 60 fps for %.1f s, renderer %s\n", size, elapsed, renderer
-  printf "  kaldora-demo  %5.1f %% of one core (goal: under 0.5 %%)\n", 100 * demo / hz / elapsed
-  printf "  Xvfb          %5.1f %% of one core\n", 100 * xvfb / hz / elapsed
-  printf "  wake-ups      %5.0f a second\n", wakeups / elapsed
-}'
+# "ready W H RENDERER", after the demo's other lines ("page window").
+renderer_name=$(sed -n 's/^ready [0-9]* [0-9]* //p' "$work/demo.out" | head -n1)
+printf 'idle window %s at 60 fps for %.1f s, renderer %s\n' "$size" "$elapsed" "$renderer_name"
+printf '  kaldora-demo  %5.1f %% of one core (goal: under 0.5 %%)\n' "${cpu_share[0]}"
+printf '  Xvfb          %5.1f %% of one core\n' "${cpu_share[1]}"
+printf '  wake-ups      %5.0f a second\n' "${wakeups[0]}"
