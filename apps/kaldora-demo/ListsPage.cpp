@@ -4,10 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "GalleryParts.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/Containers.hpp"
-#include "platform/display/Geometry.hpp"
-#include "platform/display/Shape.hpp"
 #include "vornui/VornUI.hpp"
 #include "vornui/components/Button.hpp"
 #include "vornui/components/Label.hpp"
@@ -47,15 +46,6 @@ std::string entry(int i) {
            DEEDS[static_cast<size_t>(i / 3) % DEEDS.size()];
 }
 
-std::shared_ptr<platform::Shape> background() {
-    auto shape = make<platform::Shape>();
-    shape->graphics()->beginFill(L::BACKGROUND);
-    shape->graphics()->drawRect(0, 0, 100, 100);
-    shape->graphics()->endFill();
-    shape->setScale9Grid(make<platform::Rectangle>(10, 10, 80, 80));
-    return shape;
-}
-
 void place(vornui::components::Container& c, double left, double top) {
     const double s = VornUI::scale();
     c.setLeft(left * s);
@@ -91,7 +81,7 @@ void addList(Page& page, std::ostream& log, const std::shared_ptr<Label>& status
 }
 
 // A caption above a column of buttons.
-void caption(Page& page, const char* text, double top) {
+void groupCaption(Page& page, const char* text, double top) {
     auto label = make<Label>(text);
     label->setAutoSize(true);
     label->setFontSize(24 * VornUI::scale());
@@ -111,7 +101,7 @@ std::shared_ptr<B> buttonAt(Page& page, const char* text, double top) {
 
 // The groups are no display nodes: the page's listeners keep them.
 void addGroups(Page& page, std::ostream& log) {
-    caption(page, "今天做什么（单选）", L::RADIO_TOP);
+    groupCaption(page, "今天做什么（单选）", L::RADIO_TOP);
     auto radio = make<RadioGroup>();
     for (size_t i = 0; i < ACTIONS.size(); ++i)
         radio->addButton(buttonAt<RadioButton>(page, ACTIONS[i], L::RADIO_TOP + L::BUTTON_GAP * double(i)));
@@ -120,7 +110,7 @@ void addGroups(Page& page, std::ostream& log) {
                                 if (auto r = weakRadio.lock()) log << "lists radio " << r->index() << std::endl;
                             }));
 
-    caption(page, "带上什么（多选）", L::TOGGLE_TOP);
+    groupCaption(page, "带上什么（多选）", L::TOGGLE_TOP);
     auto toggle = make<ToggleGroup>();
     for (size_t i = 0; i < SUPPLIES.size(); ++i) {
         auto b = buttonAt<Button>(page, SUPPLIES[i], L::TOGGLE_TOP + L::BUTTON_GAP * double(i));
@@ -139,7 +129,7 @@ void addGroups(Page& page, std::ostream& log) {
 
 std::shared_ptr<Page> makeListsPage(std::ostream& log) {
     auto page = make<Page>();
-    page->setBgSkin(background());
+    page->setBgSkin(flatSkin(L::BACKGROUND));
     auto status = statusLabel(*page);
     addList(*page, log, status);
     addGroups(*page, log);
