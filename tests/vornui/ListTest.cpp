@@ -137,6 +137,20 @@ TEST_F(ListTest, AClickOnACellSelectsItAndSendsChangeThenSelect) {
     EXPECT_EQ(list->index(), 2);
 }
 
+TEST_F(ListTest, AFlickScrollsTheListWithoutSelectingTheCellItBeganOn) {
+    auto items = makeArray();
+    for (int i = 0; i < 30; ++i) items->push(Value(i));
+    auto list = placed(Value(items));
+    press(50, 250);
+    moveTo(50, 200);
+    frame();
+    release(50, 200);
+    EXPECT_EQ(list->index(), -1);
+    EXPECT_EQ(list->scrollY(), 50);
+    frame();
+    EXPECT_GT(list->scrollY(), 50) << "it glides on after the release";
+}
+
 TEST_F(ListTest, OnlyTheCellsReachingIntoTheBoxAreVisible) {
     auto items = makeArray();
     for (int i = 0; i < 100; ++i) items->push(Value(i));
