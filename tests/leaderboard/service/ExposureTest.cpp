@@ -127,7 +127,7 @@ TEST_F(ExposureTest, OversizedRequestsAreRefusedEarlyWithBoundedMemory) {
 TEST_F(ExposureTest, TheListenBacklogIsTheOneSet) {
     if (!std::filesystem::exists("/usr/bin/ss")) GTEST_SKIP() << "ss (iproute2) is not installed";
     f.start({"--backlog", "1000"});
-    const Finished listing = runCommand({"/usr/bin/ss", "-Hltn", "sport = :" + std::to_string(f.port())},
+    const ProgramRun listing = runLogged({"/usr/bin/ss", "-Hltn", "sport = :" + std::to_string(f.port())},
                                         f.folder + "/ss.out");
     ASSERT_EQ(listing.exitCode, 0) << listing.output;
     // State, Recv-Q, then Send-Q: for a listening socket, its backlog.

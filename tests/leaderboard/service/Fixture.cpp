@@ -1,7 +1,7 @@
 #include "Fixture.hpp"
 
-#include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "PgCluster.hpp"
 
@@ -16,26 +16,20 @@ std::vector<std::pair<std::string, std::string>> Game::fields() const {
 }
 
 ServiceFixture::ServiceFixture(Backend b) : backend(b) {
-    char pattern[] = "/tmp/kaldora-leaderboard-XXXXXX";
-    folder = mkdtemp(pattern);
+    folder = temp_.path.string();
     std::ofstream(folder + "/words.json") << R"(["坏蛋", "bad"])";
     database = backend == Backend::Sqlite ? "sqlite:" + folder + "/leaderboard.db" : PgCluster::shared().createDatabase();
 }
 
-ServiceFixture::~ServiceFixture() {
-    service_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-}
-
-ServiceProcess& ServiceFixture::start(const std::vector<std::string>& extraArgs) {
+LeaderboardProcess& ServiceFixture::start(const std::vector<std::string>& extraArgs) {
     service_.reset();
     std::vector<std::string> args = {"--listen",       "127.0.0.1:0", "--db",           database,
                                      "--threads",      "32",          "--fetch-limit",  "0",
                                      "--submit-limit", "0",           "--healthz-limit", "0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    service_ = std::make_unique<ServiceProcess>(args, EnvironmentList{{"KALDORA_WORD_LIST", folder + "/words.json"}},
-                                                folder + "/service.log");
+    service_ = std::make_unique<LeaderboardProcess>(
+        serviceBinary(), args, std::map<std::string, std::string>{{"KALDORA_WORD_LIST", folder + "/words.json"}},
+        folder + "/service.log");
     return *service_;
 }
 

@@ -9,10 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "Processes.hpp"
+#include "ChildProcess.hpp"
+#include "LeaderboardProcess.hpp"
 #include "TestHttp.hpp"
 
 namespace leaderboard::testing {
+
+using test_support::LeaderboardProcess;
+using test_support::ProgramRun;
+using test_support::runLogged;
+
+// The path of the service executable under test.
+inline std::string serviceBinary() { return KALDORA_LEADERBOARD_BINARY; }
 
 enum class Backend { Sqlite, Postgres };
 
@@ -36,12 +44,11 @@ struct Player {
 class ServiceFixture {
 public:
     explicit ServiceFixture(Backend backend);
-    ~ServiceFixture();
 
     // Starts (or restarts) the service on the same database. Rate limits are
     // off unless `extraArgs` sets them: every test client is 127.0.0.1.
-    ServiceProcess& start(const std::vector<std::string>& extraArgs = {});
-    ServiceProcess& service() { return *service_; }
+    LeaderboardProcess& start(const std::vector<std::string>& extraArgs = {});
+    LeaderboardProcess& service() { return *service_; }
     int port() const { return service_->port(); }
 
     // Stores the game; fails the test unless it is acknowledged.
@@ -55,7 +62,8 @@ public:
     std::string database;
 
 private:
-    std::unique_ptr<ServiceProcess> service_;
+    test_support::TempDir temp_;  // removed after the service is gone
+    std::unique_ptr<LeaderboardProcess> service_;
 };
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info);

@@ -36,10 +36,10 @@ public:
             << "events {}\nhttp {\n  access_log off;\n"
             << "  client_body_temp_path " << folder_ << "/body;\n  proxy_temp_path " << folder_ << "/proxy;\n"
             << "  include " << folder_ << "/server.conf;\n}\n";
-        const Finished started = runCommand({NGINX, "-p", folder_, "-c", folder_ + "/nginx.conf"}, folder_ + "/start.out");
+        const ProgramRun started = runLogged({NGINX, "-p", folder_, "-c", folder_ + "/nginx.conf"}, folder_ + "/start.out");
         if (started.exitCode != 0) throw std::runtime_error("nginx did not start:\n" + started.output);
     }
-    ~Nginx() { runCommand({NGINX, "-p", folder_, "-c", folder_ + "/nginx.conf", "-s", "stop"}, folder_ + "/stop.out"); }
+    ~Nginx() { runLogged({NGINX, "-p", folder_, "-c", folder_ + "/nginx.conf", "-s", "stop"}, folder_ + "/stop.out"); }
     Nginx(const Nginx&) = delete;
     Nginx& operator=(const Nginx&) = delete;
 

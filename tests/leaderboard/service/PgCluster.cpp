@@ -11,7 +11,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "Processes.hpp"
+#include "ChildProcess.hpp"
 #include "TestHttp.hpp"
 
 namespace leaderboard::testing {
@@ -79,7 +79,7 @@ void PgCluster::run(const std::string& program, const std::vector<std::string>& 
     if (geteuid() == 0) argv = {"runuser", "-u", "nobody", "--"};
     argv.push_back(binDir_ + "/" + program);
     argv.insert(argv.end(), args.begin(), args.end());
-    const Finished done = runCommand(argv, folder_ + "/" + program + ".out");
+    const test_support::ProgramRun done = test_support::runLogged(argv, folder_ + "/" + program + ".out");
     if (done.exitCode != 0) throw std::runtime_error(program + " failed:\n" + done.output);
 }
 

@@ -47,30 +47,30 @@ TEST_F(ProcessTest, SigtermLetsTheRequestInFlightFinishThenStops) {
 }
 
 TEST_F(ProcessTest, HelpAndBadSettings) {
-    const Finished help = runCommand({serviceBinary(), "--help"}, f.folder + "/help.out");
+    const ProgramRun help = runLogged({serviceBinary(), "--help"}, f.folder + "/help.out");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--listen HOST:PORT"), std::string::npos) << help.output;
 
-    const Finished bad = runCommand({serviceBinary(), "--threads", "many"}, f.folder + "/bad.out");
+    const ProgramRun bad = runLogged({serviceBinary(), "--threads", "many"}, f.folder + "/bad.out");
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("--threads"), std::string::npos) << bad.output;
 
-    const Finished badEnv =
-        runCommand({serviceBinary()}, f.folder + "/env.out", {{"KALDORA_LEADERBOARD_LISTEN", "nowhere"}});
+    const ProgramRun badEnv =
+        runLogged({serviceBinary()}, f.folder + "/env.out", {{"KALDORA_LEADERBOARD_LISTEN", "nowhere"}});
     EXPECT_EQ(badEnv.exitCode, 2);
 
     // A port in use is a failure to start, said as such, before any
     // database is opened (or created, or upgraded).
-    ServiceProcess& running = f.start();
+    LeaderboardProcess& running = f.start();
     const std::string other = f.folder + "/other/leaderboard.db";
-    const Finished taken = runCommand(
+    const ProgramRun taken = runLogged(
         {serviceBinary(), "--listen", "127.0.0.1:" + std::to_string(running.port()), "--db", "sqlite:" + other},
         f.folder + "/taken.out", {{"KALDORA_WORD_LIST", f.folder + "/words.json"}});
     EXPECT_EQ(taken.exitCode, 1);
     EXPECT_NE(taken.output.find("cannot listen"), std::string::npos) << taken.output;
     EXPECT_FALSE(std::filesystem::exists(f.folder + "/other")) << "the storage was opened before the port was bound";
 
-    const Finished badWords = runCommand({serviceBinary(), "--listen", "127.0.0.1:0", "--db", f.database},
+    const ProgramRun badWords = runLogged({serviceBinary(), "--listen", "127.0.0.1:0", "--db", f.database},
                                          f.folder + "/words.out", {{"KALDORA_WORD_LIST", f.folder + "/missing.json"}});
     EXPECT_EQ(badWords.exitCode, 1);
     EXPECT_NE(badWords.output.find("word list"), std::string::npos) << badWords.output;
