@@ -12,6 +12,7 @@
 #include "game/model/RandomStreams.hpp"
 #include "platform/backends/Backend.hpp"
 #include "platform/backends/SdlBackend.hpp"
+#include "platform/display/RenderCache.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/InputScript.hpp"
 #include "platform/loop/MainLoop.hpp"
@@ -117,7 +118,8 @@ int runProgram(const std::vector<std::string>& args) {
         return EXIT_USAGE;
     }
     if (o.help) {
-        std::cout << USAGE << platform::WINDOW_OPTIONS_HELP << ENVIRONMENT_HELP;
+        std::cout << USAGE << platform::WINDOW_OPTIONS_HELP << platform::RENDERER_OPTION_HELP
+                  << platform::RENDER_CACHE_HELP << ENVIRONMENT_HELP;
         return 0;
     }
     for (const auto& warning : o.window.warnings) std::cerr << "kaldora: " << warning << '\n';
