@@ -19,36 +19,28 @@ const ClassRecord& EventDispatcher::staticClass() {
 void EventDispatcher::addEventListener(const std::string& type, Callback listener, bool useCapture,
                                        int32_t priority, bool /*useWeakReference*/) {
     if (listener.empty()) return;
-    Listeners& all = listeners_[type];
-    auto& list = useCapture ? all.capture : all.bubble;
-    for (const auto& l : list)
-        if (l.callback == listener) return;
-    // After every listener of the same or a higher priority.
-    auto at = std::find_if(list.begin(), list.end(), [&](const Listener& l) { return l.priority < priority; });
-    list.insert(at, Listener{std::move(listener), priority});
+    auto [it, added] = listeners_.try_emplace(type);
+    (useCapture ? it->second.capture : it->second.bubble).add(std::move(listener), priority);
+    if (added) listenedTypeChanged(type, true);
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {
     auto it = listeners_.find(type);
     if (it == listeners_.end()) return;
-    auto& list = useCapture ? it->second.capture : it->second.bubble;
-    std::erase_if(list, [&](const Listener& l) { return l.callback == listener; });
-    if (it->second.capture.empty() && it->second.bubble.empty()) listeners_.erase(it);
+    (useCapture ? it->second.capture : it->second.bubble).remove(listener);
+    if (!it->second.capture.empty() || !it->second.bubble.empty()) return;
+    listeners_.erase(it);
+    listenedTypeChanged(type, false);
 }
 
-const std::vector<EventDispatcher::Listener>* EventDispatcher::listenersFor(std::string_view type,
-                                                                             bool capture) const {
-    auto it = listeners_.find(std::string(type));
-    if (it == listeners_.end()) return nullptr;
-    return capture ? &it->second.capture : &it->second.bubble;
+const EventDispatcher::Listeners* EventDispatcher::listenersOf(std::string_view type) const {
+    auto it = listeners_.find(type);
+    return it == listeners_.end() ? nullptr : &it->second;
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
-    auto it = listeners_.find(std::string(type));
-    if (it == listeners_.end()) return false;
-    auto live = [](const Listener& l) { return l.callback.alive(); };
-    return std::any_of(it->second.capture.begin(), it->second.capture.end(), live) ||
-           std::any_of(it->second.bubble.begin(), it->second.bubble.end(), live);
+    const Listeners* all = listenersOf(type);
+    return all && (all->capture.anyAlive() || all->bubble.anyAlive());
 }
 
 bool EventDispatcher::willTrigger(std::string_view type) const {
@@ -59,16 +51,17 @@ bool EventDispatcher::willTrigger(std::string_view type) const {
 }
 
 void EventDispatcher::notify(const std::shared_ptr<Event>& event, EventPhase phase, bool capture) {
-    const auto* list = listenersFor(event->type(), capture);
-    if (!list || list->empty()) return;
-    std::vector<Callback> snapshot;
-    snapshot.reserve(list->size());
-    for (const auto& l : *list) snapshot.push_back(l.callback);
+    const Listeners* all = listenersOf(event->type());
+    if (!all) return;
+    // Shared, not copied: a change during the calls below copies the list.
+    const ListenerList::Snapshot snapshot = (capture ? all->capture : all->bubble).snapshot();
+    if (!snapshot || snapshot->empty()) return;
     event->phase_ = phase;
     event->currentTarget_ = std::static_pointer_cast<EventDispatcher>(shared_from_this());
     const Value arg(event);
-    for (const auto& callback : snapshot) {
+    for (const auto& entry : *snapshot) {
         if (event->stoppedImmediately_) break;
+        const Callback& callback = entry.callback;
         if (!callback.alive()) continue;
         guardedAs([&] { return "\"" + event->type() + "\" listener, " + callback.describe(); },
                   [&] { callback(arg); });

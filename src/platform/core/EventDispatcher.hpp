@@ -9,6 +9,7 @@
 // until the dispatch ends, so a callback that drops one cannot crash it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 
 #include "platform/core/Callback.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/core/ListenerList.hpp"
 #include "platform/core/Reflection.hpp"
 
 namespace platform {
@@ -46,22 +48,26 @@ public:
 protected:
     // The next dispatcher up the propagation path; none by default.
     virtual std::shared_ptr<EventDispatcher> propagationParent() const { return nullptr; }
+    // The dispatcher gained its first listener of the type (either phase),
+    // or lost its last one.
+    virtual void listenedTypeChanged(const std::string& /*type*/, bool /*listened*/) {}
 
 private:
-    struct Listener {
-        Callback callback;
-        int32_t priority;
-    };
     struct Listeners {
-        std::vector<Listener> capture;
-        std::vector<Listener> bubble;
+        ListenerList capture;
+        ListenerList bubble;
+    };
+    // Types are looked up by the event's string without copying it.
+    struct TypeHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view type) const { return std::hash<std::string_view>()(type); }
     };
 
-    // Runs this node's listeners of one phase; false when none were there.
+    // Runs this node's listeners of one phase.
     void notify(const std::shared_ptr<Event>& event, EventPhase phase, bool capture);
-    const std::vector<Listener>* listenersFor(std::string_view type, bool capture) const;
+    const Listeners* listenersOf(std::string_view type) const;
 
-    std::unordered_map<std::string, Listeners> listeners_;
+    std::unordered_map<std::string, Listeners, TypeHash, std::equal_to<>> listeners_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <string_view>
 
 #include "platform/display/BitmapFilter.hpp"
 #include "platform/display/Graphics.hpp"
@@ -68,23 +69,46 @@ const ClassRecord& DisplayObject::staticClass() {
     return r;
 }
 
-// Every live display object joins its runtime's table: the receivers of
-// broadcast events. A dispatch takes owning references first and skips
-// objects no shared_ptr holds.
+namespace {
+// The events every live display object hears, on the stage or not.
+bool isBroadcastType(std::string_view type) { return type == Event::ENTER_FRAME || type == Event::RENDER; }
+}  // namespace
+
+// Every live display object joins its runtime's table, and the table of the
+// broadcast type it listens for: the receivers of broadcast events.
 DisplayObject::DisplayObject()
     : stamp_(nextStamp()), serial_(nextStamp()), liveObjects_(Runtime::current().liveObjects()) {
-    (*liveObjects_)[serial_] = this;
+    liveObjects_->all[serial_] = this;
 }
 
-DisplayObject::~DisplayObject() { liveObjects_->erase(serial_); }
+DisplayObject::~DisplayObject() {
+    liveObjects_->all.erase(serial_);
+    for (auto& [type, receivers] : liveObjects_->listening) receivers.erase(serial_);
+}
 
-// The current runtime's objects, then those made while no loop ran. Each
-// listener runs through the error boundary (in the dispatch), so one failing
-// listener does not cost the others their frame.
+void DisplayObject::listenedTypeChanged(const std::string& type, bool listened) {
+    if (!isBroadcastType(type)) return;
+    auto& receivers = liveObjects_->listening[type];
+    if (listened)
+        receivers[serial_] = this;
+    else
+        receivers.erase(serial_);
+}
+
+// The current runtime's objects, then those made while no loop ran. A
+// dispatch takes owning references first and skips objects no shared_ptr
+// holds. Each listener runs through the error boundary (in the dispatch), so
+// one failing listener does not cost the others their frame.
 void DisplayObject::broadcastEvent(const std::string& type) {
     std::vector<std::shared_ptr<DisplayObject>> receivers;
     const auto collect = [&](const LiveObjects& objects) {
-        for (const auto& [serial, object] : objects) {
+        const LiveObjects::Table* candidates = &objects.all;
+        if (isBroadcastType(type)) {
+            auto it = objects.listening.find(type);
+            if (it == objects.listening.end()) return;
+            candidates = &it->second;
+        }
+        for (const auto& [serial, object] : *candidates) {
             if (!object->hasEventListener(type)) continue;
             auto held = std::static_pointer_cast<DisplayObject>(object->weak_from_this().lock());
             if (held) receivers.push_back(std::move(held));

@@ -44,6 +44,7 @@ class BitmapFilter;
 class DisplayObjectContainer;
 class Graphics;
 class Stage;
+struct LiveObjects;
 
 // What a node's drawContent gets.
 struct DrawContext {
@@ -193,11 +194,14 @@ public:
 
     // Sends a new, non-bubbling event of the type to every live display
     // object that has a listener for it, on the stage or not, in the order
-    // the objects were made ("enterFrame", "render").
+    // the objects were made. Made for the broadcast types ("enterFrame",
+    // "render"), whose receivers are kept in a table; any other type looks
+    // at every live object.
     static void broadcastEvent(const std::string& type);
 
 protected:
     std::shared_ptr<EventDispatcher> propagationParent() const override;
+    void listenedTypeChanged(const std::string& type, bool listened) override;
     // The node's own content changed.
     void contentChanged();
     // Something about how the node is drawn changed: in its own
@@ -230,7 +234,7 @@ private:
     uint64_t placementStamp_ = 0;
     uint64_t contentStamp_ = 0;
     uint64_t serial_ = 0;
-    std::shared_ptr<std::map<uint64_t, DisplayObject*>> liveObjects_;  // its runtime's (see Runtime)
+    std::shared_ptr<LiveObjects> liveObjects_;  // its runtime's (see Runtime)
 };
 
 // A node that takes pointer input.

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -27,10 +28,17 @@ class StageInputs;
 class TimerQueue;
 class TweenManager;
 
-// Every live display object of a runtime by creation serial. Raw pointers,
-// removed by the destructor; each object holds the table it joined, so an
-// object that outlives its runtime still leaves the right one.
-using LiveObjects = std::map<uint64_t, DisplayObject*>;
+// The live display objects of a runtime by creation serial: all of them, and
+// per broadcast type those with a listener for it (kept by the objects as
+// their listeners come and go, so a frame tick costs its receivers, not the
+// tree). Raw pointers, removed by the destructor; each object holds the
+// tables it joined, so an object that outlives its runtime still leaves the
+// right ones.
+struct LiveObjects {
+    using Table = std::map<uint64_t, DisplayObject*>;
+    Table all;
+    std::map<std::string, Table, std::less<>> listening;
+};
 
 class Runtime {
 public:

@@ -1,0 +1,61 @@
+#pragma once
+// The listeners of one event type and phase of a dispatcher, in calling
+// order: higher priorities first, then the order of registration.
+//
+// A dispatch reads a snapshot: the entries as they are when the event
+// reaches the node. Snapshots share the entries; a change made while one is
+// held copies them first, so that dispatch keeps its listener set (one added
+// meanwhile waits for the next, one removed meanwhile still hears this one).
+// A callback is found through an index by its hash, so adding and removing
+// cost the same beside twenty listeners or twenty thousand.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Callback.hpp"
+
+namespace platform {
+
+class ListenerList {
+public:
+    struct Entry {
+        Callback callback;  // empty once removed
+        int32_t priority;
+        uint64_t order;     // registration order within this list
+    };
+    using Entries = std::vector<Entry>;
+    // Readers skip empty entries (removed before the snapshot was taken)
+    // and callbacks whose object has died.
+    using Snapshot = std::shared_ptr<const Entries>;
+
+    // False when the callback is there already; its priority stays then.
+    bool add(Callback callback, int32_t priority);
+    // False when it was not there.
+    bool remove(const Callback& callback);
+    bool empty() const { return index_.empty(); }
+    // A listener whose object still lives is there.
+    bool anyAlive() const;
+    Snapshot snapshot() const { return entries_; }
+
+private:
+    struct Key {
+        int32_t priority;
+        uint64_t order;
+    };
+    // Where the entry of the key is, which must be there.
+    static size_t position(const Entries& entries, Key key);
+    // The index's record of the callback, or end().
+    std::unordered_multimap<size_t, Key>::iterator indexed(const Callback& callback);
+    // The entries, unshared (a held snapshot keeps the old ones).
+    Entries& writable();
+    void compact(Entries& entries);
+
+    std::shared_ptr<Entries> entries_;
+    std::unordered_multimap<size_t, Key> index_;  // callback hash → its entry
+    uint64_t nextOrder_ = 0;
+    size_t removed_ = 0;  // empty entries in entries_
+};
+
+}  // namespace platform
