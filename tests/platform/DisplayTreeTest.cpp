@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessStage.hpp"
@@ -204,6 +205,43 @@ TEST_F(TreeNotifications, EnterFrameReachesNodesOffTheStage) {
     loose.reset();  // a dead node is simply no longer told
     loop().step(1);
     EXPECT_EQ(ticks, 3);
+}
+
+// The frame broadcast keeps its receivers as listeners come and go: one
+// added later is told from the next frame, one removed no more, and they
+// hear it in the order the nodes were made.
+TEST_F(TreeNotifications, EnterFrameFollowsListenersAddedAndRemoved) {
+    std::vector<std::string> heard;
+    auto first = make<Sprite>();
+    auto second = make<Sprite>();
+    auto third = make<Sprite>();
+    auto tell = [&](const char* name) { return Callback::lambda([&heard, name] { heard.push_back(name); }); };
+    Callback thirdHears = tell("third");
+    Callback secondHears = tell("second");
+    third->addEventListener(Event::ENTER_FRAME, thirdHears);
+    bool added = false;
+    first->addEventListener(Event::ENTER_FRAME, Callback::lambda([&] {
+        heard.push_back("first");
+        if (!std::exchange(added, true)) second->addEventListener(Event::ENTER_FRAME, secondHears);  // next frame
+    }));
+    loop().step(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "third"}));
+    heard.clear();
+    loop().step(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "third"}));
+
+    heard.clear();
+    third->removeEventListener(Event::ENTER_FRAME, thirdHears);
+    second->addEventListener(Event::ENTER_FRAME, tell("second again"));
+    second->removeEventListener(Event::ENTER_FRAME, secondHears);
+    loop().step(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second again"}));
+
+    heard.clear();
+    third->addEventListener(Event::ENTER_FRAME, thirdHears);
+    first.reset();
+    loop().step(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"second again", "third"}));
 }
 
 // --- Placement ----------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/EventDispatcher.hpp"
@@ -82,6 +85,115 @@ TEST_F(EventDispatcherTest, ChangesDuringADispatchWaitForTheNext) {
     log.clear();
     d->dispatchEvent(make<Event>("t"));
     EXPECT_EQ(log, (std::vector<std::string>{"first", "late@2"}));
+}
+
+// A change made by the first listener during a dispatch: the dispatch
+// keeps the listener set it started with, the next one sees the change.
+TEST_F(EventDispatcherTest, ChangesDuringADispatchAsATable) {
+    struct Case {
+        const char* what;
+        std::function<void(EventDispatcher&, std::map<std::string, Callback>&)> change;
+        std::vector<std::string> during, after;
+    };
+    using Named = std::map<std::string, Callback>;
+    const Case cases[] = {
+        {"add a high priority one", [](EventDispatcher& d, Named& n) { d.addEventListener("t", n["new"], false, 9); },
+         {"first", "b", "c"}, {"new", "first", "b", "c"}},
+        {"remove a later one", [](EventDispatcher& d, Named& n) { d.removeEventListener("t", n["c"]); },
+         {"first", "b", "c"}, {"first", "b"}},
+        {"remove itself", [](EventDispatcher& d, Named& n) { d.removeEventListener("t", n["first"]); },
+         {"first", "b", "c"}, {"b", "c"}},
+        {"remove and add again: registered anew, last",
+         [](EventDispatcher& d, Named& n) {
+             d.removeEventListener("t", n["b"]);
+             d.addEventListener("t", n["b"]);
+         },
+         {"first", "b", "c"}, {"first", "c", "b"}},
+        {"add again with another priority: no effect",
+         [](EventDispatcher& d, Named& n) { d.addEventListener("t", n["c"], false, 9); },
+         {"first", "b", "c"}, {"first", "b", "c"}},
+        {"remove all, add one",
+         [](EventDispatcher& d, Named& n) {
+             for (const char* name : {"first", "b", "c"}) d.removeEventListener("t", n[name]);
+             d.addEventListener("t", n["new"]);
+         },
+         {"first", "b", "c"}, {"new"}},
+        {"the other phase and another type are apart",
+         [](EventDispatcher& d, Named& n) {
+             d.removeEventListener("t", n["b"], true);
+             d.removeEventListener("u", n["c"]);
+         },
+         {"first", "b", "c"}, {"first", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = make<EventDispatcher>();
+        std::vector<std::string> heard;
+        Named named;
+        bool changed = false;
+        for (const char* name : {"b", "c", "new"})
+            named[name] = Callback::lambda([&heard, name] { heard.push_back(name); });
+        named["first"] = Callback::lambda([&] {
+            heard.push_back("first");
+            if (!std::exchange(changed, true)) c.change(*d, named);
+        });
+        for (const char* name : {"first", "b", "c"}) d->addEventListener("t", named[name]);
+        d->dispatchEvent(make<Event>("t"));
+        EXPECT_EQ(heard, c.during);
+        heard.clear();
+        d->dispatchEvent(make<Event>("t"));
+        EXPECT_EQ(heard, c.after);
+    }
+}
+
+// Many listeners of mixed priorities, half of them removed in a scattered
+// order: the rest still run by priority, then registration.
+TEST_F(EventDispatcherTest, ManyListenersKeepTheirOrderThroughRemovals) {
+    auto d = make<EventDispatcher>();
+    std::vector<int> heard;
+    std::vector<Callback> callbacks;
+    const int count = 300;
+    for (int i = 0; i < count; ++i) {
+        callbacks.push_back(Callback::lambda([&heard, i] { heard.push_back(i); }));
+        d->addEventListener("t", callbacks.back(), false, i % 3);
+    }
+    for (int i = 0; i < count; ++i)
+        if ((i * 7) % 4 != 0) d->removeEventListener("t", callbacks[(i * 37) % count]);
+    std::vector<int> expected;
+    std::vector<bool> kept(count, true);
+    for (int i = 0; i < count; ++i)
+        if ((i * 7) % 4 != 0) kept[(i * 37) % count] = false;
+    for (int priority = 2; priority >= 0; --priority)
+        for (int i = 0; i < count; ++i)
+            if (kept[i] && i % 3 == priority) expected.push_back(i);
+    d->dispatchEvent(make<Event>("t"));
+    EXPECT_EQ(heard, expected);
+
+    for (int i = 0; i < count; ++i) d->removeEventListener("t", callbacks[i]);
+    EXPECT_FALSE(d->hasEventListener("t"));
+    heard.clear();
+    d->addEventListener("t", callbacks[5]);
+    d->dispatchEvent(make<Event>("t"));
+    EXPECT_EQ(heard, std::vector<int>{5});
+}
+
+// A dispatch started from inside a listener sees the set as it is then; the
+// outer one goes on with its own.
+TEST_F(EventDispatcherTest, ANestedDispatchSeesTheChangesBeforeIt) {
+    auto d = make<EventDispatcher>();
+    Callback late = note("late");
+    Callback victim = note("victim");
+    bool nested = false;
+    d->addEventListener("t", Callback::lambda([&] {
+        log.push_back("outer");
+        if (std::exchange(nested, true)) return;
+        d->removeEventListener("t", victim);
+        d->addEventListener("t", late);
+        d->dispatchEvent(make<Event>("t"));
+    }));
+    d->addEventListener("t", victim);
+    d->dispatchEvent(make<Event>("t"));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "outer", "late@2", "victim@2"}));
 }
 
 class TreeTest : public EventDispatcherTest {
