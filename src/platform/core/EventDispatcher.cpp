@@ -19,23 +19,30 @@ const ClassRecord& EventDispatcher::staticClass() {
 void EventDispatcher::addEventListener(const std::string& type, Callback listener, bool useCapture,
                                        int32_t priority, bool /*useWeakReference*/) {
     if (listener.empty()) return;
-    auto [it, added] = listeners_.try_emplace(type);
-    (useCapture ? it->second.capture : it->second.bubble).add(std::move(listener), priority);
+    auto it = find(type);
+    const bool added = it == listeners_.end();
+    if (added) it = listeners_.insert(it, Listeners{type, {}, {}});
+    (useCapture ? it->capture : it->bubble).add(std::move(listener), priority);
     if (added) listenedTypeChanged(type, true);
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {
-    auto it = listeners_.find(type);
+    auto it = find(type);
     if (it == listeners_.end()) return;
-    (useCapture ? it->second.capture : it->second.bubble).remove(listener);
-    if (!it->second.capture.empty() || !it->second.bubble.empty()) return;
+    (useCapture ? it->capture : it->bubble).remove(listener);
+    if (!it->capture.empty() || !it->bubble.empty()) return;
     listeners_.erase(it);
     listenedTypeChanged(type, false);
 }
 
+std::vector<EventDispatcher::Listeners>::iterator EventDispatcher::find(std::string_view type) {
+    return std::find_if(listeners_.begin(), listeners_.end(), [&](const Listeners& l) { return l.type == type; });
+}
+
 const EventDispatcher::Listeners* EventDispatcher::listenersOf(std::string_view type) const {
-    auto it = listeners_.find(type);
-    return it == listeners_.end() ? nullptr : &it->second;
+    for (const Listeners& l : listeners_)
+        if (l.type == type) return &l;
+    return nullptr;
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {

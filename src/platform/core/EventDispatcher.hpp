@@ -9,11 +9,9 @@
 // until the dispatch ends, so a callback that drops one cannot crash it.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Callback.hpp"
@@ -53,21 +51,20 @@ protected:
     virtual void listenedTypeChanged(const std::string& /*type*/, bool /*listened*/) {}
 
 private:
+    // A dispatcher listens for a handful of types: a short list, searched
+    // in place, costs a dispatch less than hashing the type at every node.
     struct Listeners {
+        std::string type;
         ListenerList capture;
         ListenerList bubble;
-    };
-    // Types are looked up by the event's string without copying it.
-    struct TypeHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view type) const { return std::hash<std::string_view>()(type); }
     };
 
     // Runs this node's listeners of one phase.
     void notify(const std::shared_ptr<Event>& event, EventPhase phase, bool capture);
     const Listeners* listenersOf(std::string_view type) const;
+    std::vector<Listeners>::iterator find(std::string_view type);
 
-    std::unordered_map<std::string, Listeners, TypeHash, std::equal_to<>> listeners_;
+    std::vector<Listeners> listeners_;
 };
 
 }  // namespace platform
