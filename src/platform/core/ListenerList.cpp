@@ -4,6 +4,11 @@
 
 namespace platform {
 
+namespace {
+// Below this many listeners a look along the list beats keeping an index.
+constexpr size_t INDEX_FROM = 16;
+}  // namespace
+
 size_t ListenerList::position(const Entries& entries, Key key) {
     auto at = std::lower_bound(entries.begin(), entries.end(), key, [](const Entry& e, Key k) {
         return e.priority != k.priority ? e.priority > k.priority : e.order < k.order;
@@ -11,41 +16,60 @@ size_t ListenerList::position(const Entries& entries, Key key) {
     return static_cast<size_t>(at - entries.begin());
 }
 
-std::unordered_multimap<size_t, ListenerList::Key>::iterator ListenerList::indexed(const Callback& callback) {
-    auto [it, end] = index_.equal_range(callback.hash());
+std::optional<ListenerList::Key> ListenerList::find(const Callback& callback) const {
+    if (!entries_) return std::nullopt;
+    if (indexed_) {
+        auto [it, end] = index_.equal_range(callback.hash());
+        for (; it != end; ++it)
+            if ((*entries_)[position(*entries_, it->second)].callback == callback) return it->second;
+        return std::nullopt;
+    }
+    for (const Entry& e : *entries_)
+        if (!e.callback.empty() && e.callback == callback) return Key{e.priority, e.order};
+    return std::nullopt;
+}
+
+void ListenerList::unindex(size_t hash, Key key) {
+    auto [it, end] = index_.equal_range(hash);
     for (; it != end; ++it)
-        if ((*entries_)[position(*entries_, it->second)].callback == callback) return it;
-    return index_.end();
+        if (it->second.order == key.order) {
+            index_.erase(it);
+            return;
+        }
+}
+
+void ListenerList::buildIndex() {
+    for (const Entry& e : *entries_)
+        if (!e.callback.empty()) index_.emplace(e.callback.hash(), Key{e.priority, e.order});
+    indexed_ = true;
 }
 
 bool ListenerList::add(Callback callback, int32_t priority) {
-    if (callback.empty()) return false;
-    if (entries_ && indexed(callback) != index_.end()) return false;
+    if (callback.empty() || find(callback)) return false;
     Entries& entries = writable();
     // After every listener of the same or a higher priority.
     auto at = std::partition_point(entries.begin(), entries.end(),
                                    [&](const Entry& e) { return e.priority >= priority; });
     const Key key{priority, nextOrder_++};
-    index_.emplace(callback.hash(), key);
+    if (indexed_) index_.emplace(callback.hash(), key);
     entries.insert(at, Entry{std::move(callback), key.priority, key.order});
+    if (++live_ > INDEX_FROM && !indexed_) buildIndex();
     return true;
 }
 
 bool ListenerList::remove(const Callback& callback) {
-    if (!entries_) return false;
-    auto it = indexed(callback);
-    if (it == index_.end()) return false;
-    const Key key = it->second;
-    index_.erase(it);
+    const auto key = find(callback);
+    if (!key) return false;
+    if (indexed_) unindex(callback.hash(), *key);
     Entries& entries = writable();
-    if (index_.empty()) {
+    if (--live_ == 0) {
         entries.clear();
         removed_ = 0;
         return true;
     }
     // Left in place, empty, so that removing stays cheap; squeezed out once
     // they are half the list.
-    entries[position(entries, key)].callback = Callback();
+    entries[position(entries, *key)].callback = Callback();
     if (++removed_ * 2 > entries.size()) compact(entries);
     return true;
 }

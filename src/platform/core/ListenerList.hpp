@@ -6,11 +6,13 @@
 // reaches the node. Snapshots share the entries; a change made while one is
 // held copies them first, so that dispatch keeps its listener set (one added
 // meanwhile waits for the next, one removed meanwhile still hears this one).
-// A callback is found through an index by its hash, so adding and removing
-// cost the same beside twenty listeners or twenty thousand.
+// In a long list a callback is found through an index by its hash, so adding
+// and removing cost the same beside twenty listeners or twenty thousand; a
+// short one is searched along, which costs less than keeping the index.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +36,7 @@ public:
     bool add(Callback callback, int32_t priority);
     // False when it was not there.
     bool remove(const Callback& callback);
-    bool empty() const { return index_.empty(); }
+    bool empty() const { return live_ == 0; }
     // A listener whose object still lives is there.
     bool anyAlive() const;
     Snapshot snapshot() const { return entries_; }
@@ -46,14 +48,18 @@ private:
     };
     // Where the entry of the key is, which must be there.
     static size_t position(const Entries& entries, Key key);
-    // The index's record of the callback, or end().
-    std::unordered_multimap<size_t, Key>::iterator indexed(const Callback& callback);
+    // The key of the callback's entry, if it is there.
+    std::optional<Key> find(const Callback& callback) const;
+    void unindex(size_t hash, Key key);
+    void buildIndex();
     // The entries, unshared (a held snapshot keeps the old ones).
     Entries& writable();
     void compact(Entries& entries);
 
     std::shared_ptr<Entries> entries_;
-    std::unordered_multimap<size_t, Key> index_;  // callback hash → its entry
+    std::unordered_multimap<size_t, Key> index_;  // callback hash → its entry, once indexed_
+    bool indexed_ = false;
+    size_t live_ = 0;     // entries with a callback
     uint64_t nextOrder_ = 0;
     size_t removed_ = 0;  // empty entries in entries_
 };
