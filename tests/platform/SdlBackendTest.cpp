@@ -161,6 +161,46 @@ TEST_F(SdlBackendTest, TheStageFollowsTheWindowSize) {
     EXPECT_EQ(shownPixel(499, 299), 0x00FF00u);
 }
 
+// SDL's software renderer draws the window: frames are composited straight
+// into the window's pixels, and the loop never holds pixels SDL has freed.
+TEST_F(SdlBackendTest, FramesAreCompositedIntoTheWindowsOwnPixels) {
+    auto windowPixels = [this] { return SDL_GetWindowSurface(backend_->window())->pixels; };
+    stage().setColor(0x336699);
+    loop_->runFrame();
+    ASSERT_NE(loop_->frameSurface(), nullptr);
+    EXPECT_EQ(cairo_image_surface_get_data(loop_->frameSurface()), windowPixels());
+
+    SDL_SetWindowSize(backend_->window(), 500, 300);
+    deliver();
+    // Whatever the loop holds now is the window's current pixels.
+    if (loop_->frameSurface()) {
+        EXPECT_EQ(cairo_image_surface_get_data(loop_->frameSurface()), windowPixels());
+    }
+    stage().setColor(0x00FF00);
+    loop_->runFrame();
+    EXPECT_EQ(cairo_image_surface_get_data(loop_->frameSurface()), windowPixels());
+    EXPECT_EQ(cairo_image_surface_get_width(loop_->frameSurface()), 500);
+    EXPECT_EQ(shownPixel(499, 299), 0x00FF00u);
+}
+
+// A frame whose size the window's pixels do not have (the window's new size
+// has not reached the stage) goes through the texture, scaled to the window.
+TEST_F(SdlBackendTest, AFrameOfAnotherSizeIsShownThroughTheTexture) {
+    stage().setColor(0x336699);
+    loop_->runFrame();
+    stage().setWindowSize(WIDTH / 2, HEIGHT / 2);
+    stage().setColor(0xFF8000);
+    loop_->runFrame();
+    EXPECT_NE(cairo_image_surface_get_data(loop_->frameSurface()), SDL_GetWindowSurface(backend_->window())->pixels);
+    EXPECT_EQ(shownPixel(WIDTH - 1, HEIGHT - 1), 0xFF8000u);
+    // Back at the window's size, frames go into its pixels again.
+    stage().setWindowSize(WIDTH, HEIGHT);
+    stage().setColor(0x00FF00);
+    loop_->runFrame();
+    EXPECT_EQ(cairo_image_surface_get_data(loop_->frameSurface()), SDL_GetWindowSurface(backend_->window())->pixels);
+    EXPECT_EQ(shownPixel(WIDTH - 1, HEIGHT - 1), 0x00FF00u);
+}
+
 TEST_F(SdlBackendTest, F11TogglesFullScreenAndEscapeLeavesIt) {
     auto keys = recordKeyDowns();
     pushKey(SDL_KEYDOWN, SDLK_F11);

@@ -231,6 +231,7 @@ SdlBackend::SdlBackend(const Options& options) {
     }
     openWindow(options);
     makeRenderer(choice, options);
+    drawsOnWindowPixels_ = rendererName() == "software";
     arrowCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     handCursor_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
     // Text input runs only while a field has the focus (updateTextInput).
@@ -268,6 +269,7 @@ void SdlBackend::makeRenderer(RendererChoice choice, const Options& options) {
 
 SdlBackend::~SdlBackend() {
     if (auto stage = stage_.lock()) Input::of(*stage).setClipboard(nullptr);
+    releaseWindowPixels();
 }
 
 void SdlBackend::attach(MainLoop& loop) {
@@ -331,9 +333,24 @@ void SdlBackend::stagePoint(const Input& input, double windowX, double windowY, 
 // --- Events -----------------------------------------------------------------------
 
 void SdlBackend::pumpEvents(MainLoop& loop) {
+    SDL_PumpEvents();
+    dropStaleWindowPixels(loop);
+    // Taken without pumping again: no size change comes in between.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, loop);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        handle(event, loop);
+        dropStaleWindowPixels(loop);  // F11 resizes the window at once
+    }
     actOnRequests(loop, Input::of(loop));
+}
+
+// A size change lets SDL free the window's pixels the next time anyone asks
+// for them (the software renderer included): the loop lets go of them
+// before any handler could read them.
+void SdlBackend::dropStaleWindowPixels(MainLoop& loop) {
+    if (!windowPixels_ || windowPixelsCurrent()) return;
+    loop.forgetFrame();
+    releaseWindowPixels();
 }
 
 void SdlBackend::handle(const SDL_Event& event, MainLoop& loop) {
@@ -378,7 +395,7 @@ void SdlBackend::handleWindowEvent(const SDL_Event& event, MainLoop& loop) {
         Input::of(loop).focusLost();
         break;
     // The window lost its pixels (uncovered, restored): show the last frame again.
-    case SDL_WINDOWEVENT_EXPOSED: showTexture(); break;
+    case SDL_WINDOWEVENT_EXPOSED: showFrame(); break;
     default: break;
     }
 }
@@ -475,9 +492,70 @@ void SdlBackend::updateTextInput(const Stage& stage, const Input& input) {
     SDL_SetTextInputRect(&rect);
 }
 
+// --- The window's own pixels ------------------------------------------------------
+
+bool SdlBackend::windowPixelsCurrent() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    return surface && surface == windowSurface_ && surface->pixels == cairo_image_surface_get_data(windowPixels_) &&
+           surface->w == cairo_image_surface_get_width(windowPixels_) &&
+           surface->h == cairo_image_surface_get_height(windowPixels_) &&
+           surface->pitch == cairo_image_surface_get_stride(windowPixels_);
+}
+
+bool SdlBackend::wrapWindowPixels() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (!surface || SDL_MUSTLOCK(surface)) return false;
+    // Both are native-endian 0x??RRGGBB words; the display ignores the top byte of RGB888.
+    cairo_format_t format = CAIRO_FORMAT_INVALID;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) format = CAIRO_FORMAT_RGB24;
+    else if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) format = CAIRO_FORMAT_ARGB32;
+    if (format == CAIRO_FORMAT_INVALID) return false;
+    cairo_surface_t* pixels = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels),
+                                                                  format, surface->w, surface->h, surface->pitch);
+    if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pixels);
+        return false;
+    }
+    windowSurface_ = surface;
+    windowPixels_ = pixels;
+    return true;
+}
+
+void SdlBackend::releaseWindowPixels() {
+    if (windowPixels_) cairo_surface_destroy(windowPixels_);
+    windowPixels_ = nullptr;
+    windowSurface_ = nullptr;
+    shownFromWindowPixels_ = false;
+}
+
+cairo_surface_t* SdlBackend::frameTarget(int width, int height) {
+    if (!drawsOnWindowPixels_) return nullptr;
+    if (windowPixels_ && !windowPixelsCurrent()) releaseWindowPixels();
+    if (!windowPixels_ && !wrapWindowPixels()) return nullptr;
+    // Until the window's new size has reached the stage, the texture serves.
+    if (cairo_image_surface_get_width(windowPixels_) != width ||
+        cairo_image_surface_get_height(windowPixels_) != height)
+        return nullptr;
+    return windowPixels_;
+}
+
 // --- Frames and time --------------------------------------------------------------
 
 double SdlBackend::now() { return milliseconds(); }
+
+void SdlBackend::present(cairo_surface_t* frame) {
+    if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_flush(frame);
+    // The loop composites only frames that changed, so each one is sent.
+    shownFromWindowPixels_ = frame == windowPixels_;
+    if (shownFromWindowPixels_ || uploadToTexture(frame)) showFrame();
+}
+
+bool SdlBackend::uploadToTexture(cairo_surface_t* frame) {
+    const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame);
+    return ensureTexture(width, height) && SDL_UpdateTexture(texture_.get(), nullptr, cairo_image_surface_get_data(frame),
+                                                             cairo_image_surface_get_stride(frame)) == 0;
+}
 
 bool SdlBackend::ensureTexture(int width, int height) {
     if (texture_ && width == textureWidth_ && height == textureHeight_) return true;
@@ -495,19 +573,11 @@ bool SdlBackend::ensureTexture(int width, int height) {
     return true;
 }
 
-void SdlBackend::present(cairo_surface_t* frame) {
-    if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) return;
-    cairo_surface_flush(frame);
-    const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame);
-    // The loop composites only frames that changed, so each one is sent.
-    if (!ensureTexture(width, height)) return;
-    if (SDL_UpdateTexture(texture_.get(), nullptr, cairo_image_surface_get_data(frame),
-                          cairo_image_surface_get_stride(frame)) != 0)
+void SdlBackend::showFrame() {
+    if (shownFromWindowPixels_) {
+        SDL_UpdateWindowSurface(window_.get());
         return;
-    showTexture();
-}
-
-void SdlBackend::showTexture() {
+    }
     if (!texture_) return;
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
     SDL_RenderPresent(renderer_.get());

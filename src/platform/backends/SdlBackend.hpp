@@ -4,8 +4,12 @@
 //
 // The window is resizable and the stage follows its size in physical
 // pixels (the drawable size, so a high-density screen gets a content scale
-// factor above 1). Each composite is uploaded to a streaming texture and
-// drawn 1:1. Frames are paced by the main loop; between them the backend
+// factor above 1). With SDL's software renderer the stage is composited
+// straight into the window's own pixels, which SDL then sends to the
+// display: no copy of the frame on the way. Otherwise each composite is
+// uploaded to a streaming texture and drawn 1:1 (and so is a frame whose
+// size the window's pixels do not have yet). Frames are paced by the main
+// loop; between them the backend
 // sleeps in SDL_WaitEventTimeout, so an idle window costs no busy core.
 // F11 toggles full screen, Escape leaves it; closing the window ends the
 // loop.
@@ -30,6 +34,7 @@
 
 struct SDL_Cursor;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
@@ -77,6 +82,7 @@ public:
     void attach(MainLoop& loop) override;
     double now() override;
     void pumpEvents(MainLoop& loop) override;
+    cairo_surface_t* frameTarget(int width, int height) override;
     void present(cairo_surface_t* frame) override;
     void wait(double ms) override;
 
@@ -118,7 +124,14 @@ private:
     void stagePoint(const Input& input, double windowX, double windowY, double& stageX, double& stageY) const;
     double pixelsPerWindowUnit() const;
     bool ensureTexture(int width, int height);
-    void showTexture();
+    bool uploadToTexture(cairo_surface_t* frame);
+    void showFrame();
+    // The window's own pixels as a cairo surface; false when their format
+    // is not one cairo draws (the texture serves then).
+    bool wrapWindowPixels();
+    bool windowPixelsCurrent();
+    void releaseWindowPixels();
+    void dropStaleWindowPixels(MainLoop& loop);
 
     VideoSubsystem video_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
@@ -128,6 +141,12 @@ private:
     std::unique_ptr<SDL_Cursor, SdlDeleter> handCursor_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    // Whether frames may go straight into the window's pixels (the software
+    // renderer draws the window).
+    bool drawsOnWindowPixels_ = false;
+    SDL_Surface* windowSurface_ = nullptr;      // SDL's, what windowPixels_ wraps
+    cairo_surface_t* windowPixels_ = nullptr;  // ours
+    bool shownFromWindowPixels_ = false;       // the last frame shown was drawn there
     SdlClipboard clipboard_;
     std::weak_ptr<Stage> stage_;
     bool handShown_ = false;

@@ -1,6 +1,7 @@
 #include "platform/loop/MainLoop.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/display/DisplayObject.hpp"
@@ -16,8 +17,12 @@ MainLoop::MainLoop(std::unique_ptr<Backend> backend, int stageWidth, int stageHe
     frameRate_ = stage_->frameRate();
 }
 
-MainLoop::~MainLoop() {
+MainLoop::~MainLoop() { forgetFrame(); }
+
+void MainLoop::forgetFrame() {
     if (frame_) cairo_surface_destroy(frame_);
+    frame_ = nullptr;
+    ownFrame_ = false;
 }
 
 // --- Turns --------------------------------------------------------------------
@@ -39,8 +44,7 @@ void MainLoop::run() {
     while (!quitting_) {
         turn();
         if (quitting_) break;
-        double next = std::min(nextFrameAt_, TimerQueue::instance().nextDue());
-        backend_->wait(std::max(0.0, next - backend_->now()));
+        backend_->wait(std::max(0.0, nextWake() - backend_->now()));
     }
 }
 
@@ -80,6 +84,36 @@ void MainLoop::scheduleNextFrame(double now) {
     }
 }
 
+// --- Sleeping while idle ----------------------------------------------------------
+
+namespace {
+// However idle, the loop looks up this often: every wait has an end.
+constexpr double LONGEST_SLEEP_MS = 60'000;
+
+bool anyoneHears(std::string_view type) {
+    const auto hears = [type](const LiveObjects& objects) {
+        auto it = objects.listening.find(type);
+        return it != objects.listening.end() && !it->second.empty();
+    };
+    Runtime& current = Runtime::current();
+    return hears(*current.liveObjects()) ||
+           (&current != &Runtime::processWide() && hears(*Runtime::processWide().liveObjects()));
+}
+}  // namespace
+
+double MainLoop::nextWake() {
+    const double timer = TimerQueue::instance().nextDue();
+    if (wantsFrameRate()) return std::min(timer, nextFrameAt_);
+    return std::min(timer, backend_->now() + LONGEST_SLEEP_MS);
+}
+
+// Cheap questions first: in play something always hears the frame tick.
+bool MainLoop::wantsFrameRate() const {
+    if (anyoneHears(Event::ENTER_FRAME) || !pollers_.empty() || runtime_.httpBusy()) return true;
+    return stage_->renderRequested() || !frameFitsWindow() || renderer_.settling() ||
+           stage_->renderStamp() != compositedStamp_;
+}
+
 // --- The frame ----------------------------------------------------------------
 
 void MainLoop::runFrame() { frame(true); }
@@ -90,19 +124,29 @@ void MainLoop::frame(bool force) {
     const bool requested = stage_->takeRenderRequest();
     if (requested) DisplayObject::broadcastEvent(Event::RENDER);
     const uint64_t stamp = stage_->renderStamp();
-    const bool sized = frame_ && cairo_image_surface_get_width(frame_) == stage_->windowWidth() &&
-                       cairo_image_surface_get_height(frame_) == stage_->windowHeight();
     // A layer placed at whole pixels while it moved is drawn at its exact place once it rests.
-    if (!force && !requested && sized && stamp == compositedStamp_ && !renderer_.settling()) return;
+    if (!force && !requested && frameFitsWindow() && stamp == compositedStamp_ && !renderer_.settling()) return;
     compositedStamp_ = stamp;
     composite();
 }
 
+bool MainLoop::frameFitsWindow() const {
+    return frame_ && cairo_image_surface_get_width(frame_) == stage_->windowWidth() &&
+           cairo_image_surface_get_height(frame_) == stage_->windowHeight();
+}
+
 void MainLoop::composite() {
     const int w = stage_->windowWidth(), h = stage_->windowHeight();
-    if (!frame_ || cairo_image_surface_get_width(frame_) != w || cairo_image_surface_get_height(frame_) != h) {
-        if (frame_) cairo_surface_destroy(frame_);
+    if (cairo_surface_t* target = backend_->frameTarget(w, h)) {
+        if (target != frame_) {
+            forgetFrame();
+            frame_ = cairo_surface_reference(target);
+        }
+    } else if (!frame_ || !ownFrame_ || cairo_image_surface_get_width(frame_) != w ||
+               cairo_image_surface_get_height(frame_) != h) {
+        forgetFrame();
         frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        ownFrame_ = true;
     }
     renderer_.renderStage(*stage_, frame_);
     ++composites_;

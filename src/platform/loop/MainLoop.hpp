@@ -12,7 +12,12 @@
 //      change stamp, the window size or a render request changed since the
 //      last one, or the renderer asked for one more (an idle stage costs
 //      one walk of its stamps).
-// Then it waits until the next timer or frame is due.
+// Then it waits until the next timer, or the next frame while anything
+// needs frames: a listener of "enterFrame" (tweens and the toolkit's
+// deferred calls among them), a stage change, render request or window
+// size not yet shown, a poller or an HTTP transfer. Events wake it sooner.
+// So run() lets an idle window sleep; advance() and step() run every
+// frame at its time, as the frame counts of tests and scripts expect.
 
 #include <cairo.h>
 
@@ -57,8 +62,12 @@ public:
     uint64_t addPoller(std::function<void()> poll);
     void removePoller(uint64_t id);
 
-    // The surface of the last composite (window pixels), null before.
+    // The surface of the last composite (window pixels), null before and
+    // after forgetFrame.
     cairo_surface_t* frameSurface() const { return frame_; }
+    // Lets go of the last composite, for a backend whose window pixels it
+    // was and which is about to lose them; the next frame is composited.
+    void forgetFrame();
     // Frames run, and how many of them were composited.
     uint64_t frameCount() const { return frames_; }
     uint64_t compositeCount() const { return composites_; }
@@ -70,12 +79,17 @@ private:
     void frame(bool force);
     void composite();
     void scheduleNextFrame(double now);
+    // When run() must next take a turn by itself.
+    double nextWake();
+    bool wantsFrameRate() const;
+    bool frameFitsWindow() const;
 
     Runtime runtime_;  // first: current before the stage is made, closed last
     std::unique_ptr<Backend> backend_;
     std::shared_ptr<Stage> stage_;
     Renderer renderer_;
     cairo_surface_t* frame_ = nullptr;
+    bool ownFrame_ = false;  // made by the loop, not lent by the backend
     uint64_t frames_ = 0;
     uint64_t composites_ = 0;
     uint64_t compositedStamp_ = 0;  // the stage's change stamp at the last composite

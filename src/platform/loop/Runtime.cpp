@@ -60,4 +60,6 @@ void Runtime::pollHttp() {
     if (http_) http_->poll();
 }
 
+bool Runtime::httpBusy() const { return http_ && http_->pending() > 0; }
+
 }  // namespace platform

@@ -59,6 +59,8 @@ public:
     HttpClient& http();
     // Polls the HTTP client if anything has used it.
     void pollHttp();
+    // Whether HTTP transfers are under way (they want polling).
+    bool httpBusy() const;
 
 private:
     struct ProcessWide {};

@@ -1,0 +1,143 @@
+// run() on the headless backend's virtual clock: an idle loop sleeps until
+// its next timer, and frames tick at the frame rate while anything needs
+// them. The backend records how long each wait was meant to last.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/backends/Backend.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/loop/MainLoop.hpp"
+#include "platform/loop/Timer.hpp"
+#include "platform/loop/Tween.hpp"
+
+namespace {
+
+using platform::Callback;
+using platform::Event;
+using platform::make;
+
+constexpr double FRAME_MS = 1000.0 / 60;
+
+class WaitRecorder : public platform::HeadlessBackend {
+public:
+    explicit WaitRecorder(std::vector<double>& waits) : waits_(waits) {}
+    void wait(double ms) override {
+        waits_.push_back(ms);
+        HeadlessBackend::wait(ms);
+    }
+
+private:
+    std::vector<double>& waits_;
+};
+
+class IdleLoopTest : public ::testing::Test {
+protected:
+    IdleLoopTest() : loop_(std::make_unique<WaitRecorder>(waits), 200, 150) {
+        square = make<platform::Shape>();
+        square->graphics()->beginFill(0xFF0000);
+        square->graphics()->drawRect(0, 0, 20, 20);
+        stage().addChild(square);
+    }
+
+    platform::Stage& stage() { return *loop_.stage(); }
+    static void after(double ms, std::function<void()> action) {
+        platform::setTimeout(Callback::lambda(std::move(action)), ms);
+    }
+    // Runs the loop until the virtual clock reads ms.
+    void runUntil(double ms) {
+        after(ms - platform::milliseconds(), [this] { loop_.quit(); });
+        loop_.run();
+        ASSERT_DOUBLE_EQ(platform::milliseconds(), ms);
+    }
+    size_t longWaits() const {
+        size_t n = 0;
+        for (double w : waits) n += w > FRAME_MS + 1e-9;
+        return n;
+    }
+
+    std::vector<double> waits;
+    platform::MainLoop loop_;
+    std::shared_ptr<platform::Shape> square;
+};
+
+TEST_F(IdleLoopTest, AnIdleLoopSleepsUntilItsNextTimer) {
+    int fired = 0;
+    after(300, [&] { ++fired; });
+    runUntil(1000);
+    EXPECT_EQ(fired, 1);
+    // The first frame shows the stage; then nothing is due but the two timers.
+    EXPECT_EQ(waits, (std::vector<double>{300, 700}));
+    EXPECT_EQ(loop_.compositeCount(), 1u);
+}
+
+// What a timer changes is shown in the turn it runs in, then the loop sleeps again.
+TEST_F(IdleLoopTest, AChangeMadeWhileAsleepIsShownAtOnce) {
+    int renders = 0;
+    square->addEventListener(Event::RENDER, Callback::lambda([&] { ++renders; }));
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a node moved", [&] { square->setX(square->x() + 10); }},
+        {"a render request", [&] { stage().invalidate(); }},
+        {"a new window size", [&] { stage().setWindowSize(stage().windowWidth() + 10, 150); }},
+    };
+    double now = platform::milliseconds();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        runUntil(now += 100);  // asleep meanwhile
+        const uint64_t before = loop_.compositeCount();
+        waits.clear();
+        after(300, c.change);
+        runUntil(now += 1000);
+        EXPECT_EQ(waits, (std::vector<double>{300, 700}));
+        EXPECT_EQ(loop_.compositeCount(), before + 1);
+    }
+    EXPECT_EQ(renders, 1);
+}
+
+TEST_F(IdleLoopTest, FramesTickAtTheFrameRateWhileSomethingListens) {
+    int ticks = 0;
+    auto listener = make<platform::Sprite>();
+    auto tick = Callback::lambda([&] { ++ticks; });
+    listener->addEventListener(Event::ENTER_FRAME, tick);
+    runUntil(1000);
+    EXPECT_NEAR(ticks, 61, 1);  // 0, 16.7, ..., 1000
+    EXPECT_EQ(longWaits(), 0u);
+    const int ticked = ticks;
+
+    listener->removeEventListener(Event::ENTER_FRAME, tick);
+    waits.clear();
+    runUntil(2000);
+    EXPECT_EQ(ticks, ticked);
+    EXPECT_LE(waits.size(), 2u);  // the frame already due, then asleep
+    EXPECT_EQ(longWaits(), 1u);
+}
+
+// Besides frame-tick listeners, tweens and pollers keep the loop at the frame rate.
+TEST_F(IdleLoopTest, ARunningTweenAndAPollerEachKeepTheFrames) {
+    platform::Tweens::to(square, 0.5, {.properties = {{"x", 100}}});
+    runUntil(1000);
+    EXPECT_DOUBLE_EQ(square->x(), 100);
+    // Frame by frame while it ran, one sleep after it ended.
+    EXPECT_GE(waits.size(), 30u);
+    EXPECT_EQ(longWaits(), 1u);
+    EXPECT_GE(loop_.compositeCount(), 30u);
+
+    int polls = 0;
+    const uint64_t poller = loop_.addPoller([&] { ++polls; });
+    waits.clear();
+    runUntil(1500);
+    EXPECT_GE(polls, 30);
+    EXPECT_EQ(longWaits(), 0u);
+    loop_.removePoller(poller);
+}
+
+}  // namespace
