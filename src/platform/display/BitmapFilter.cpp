@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -173,12 +174,13 @@ void blurPlane(Pixel* pixels, int width, int height, size_t stride, double blurX
         for (int pass = 0; pass < quality; ++pass) blurColumns(plane, vertical, scratch);
     }
     if (blurRows && quality > 0) {
-        std::vector<Pixel> turned(static_cast<size_t>(width) * static_cast<size_t>(height));
-        transpose(pixels, stride, turned.data(), static_cast<size_t>(height), width, height);
-        const Plane plane{reinterpret_cast<uint8_t*>(turned.data()), static_cast<size_t>(height) * BYTES, width,
+        // Every element is written by the transpose, so none is cleared first.
+        auto turned = std::make_unique_for_overwrite<Pixel[]>(static_cast<size_t>(width) * static_cast<size_t>(height));
+        transpose(pixels, stride, turned.get(), static_cast<size_t>(height), width, height);
+        const Plane plane{reinterpret_cast<uint8_t*>(turned.get()), static_cast<size_t>(height) * BYTES, width,
                           static_cast<size_t>(height) * BYTES};
         for (int pass = 0; pass < quality; ++pass) blurColumns(plane, horizontal, scratch);
-        transpose(turned.data(), static_cast<size_t>(height), pixels, stride, height, width);
+        transpose(turned.get(), static_cast<size_t>(height), pixels, stride, height, width);
     }
 }
 

@@ -192,13 +192,12 @@ void BitmapData::perlinNoise(double baseX, double baseY, uint32_t numOctaves, in
     for (int y = 0; y < height_; ++y)
         std::fill(data + y * stride, data + y * stride + width_, noisyAlpha ? 0u : 0xFF000000u);
     auto write = [&](int index, uint32_t shifts) {
+        // A level times this lands in each chosen byte; bytes cannot carry.
+        const uint32_t spread = (shifts & 1 ? 1u << 16 : 0) | (shifts & 2 ? 1u << 8 : 0) | (shifts & 4 ? 1u : 0) |
+                                (shifts & 8 ? 1u << 24 : 0);
         generator.fillChannel(index, [&](int y, const uint8_t* levels) {
             uint32_t* row = data + static_cast<size_t>(y) * stride;
-            for (int x = 0; x < width_; ++x) {
-                uint32_t l = levels[x];
-                row[x] |= (shifts & 1 ? l << 16 : 0) | (shifts & 2 ? l << 8 : 0) | (shifts & 4 ? l : 0) |
-                          (shifts & 8 ? l << 24 : 0);
-            }
+            for (int x = 0; x < width_; ++x) row[x] |= uint32_t{levels[x]} * spread;
         });
     };
     if (grayScale) {
