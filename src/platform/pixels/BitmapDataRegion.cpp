@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "platform/pixels/BitmapDataPixels.hpp"
 #include "platform/display/ColorTransform.hpp"
@@ -99,19 +98,15 @@ void ColorTables::apply(const uint32_t* in, uint32_t* out, int count) const {
     const uint8_t* pre = pixels::premultiplyTable();
     // Images are full of runs of one value (cleared areas, fills) and of a
     // few values over and over (blurred greys): recent results are kept in
-    // a small table by value, every slot starting as the result for 0.
-    constexpr int BITS = 8;
-    struct Slot {
-        uint32_t in, out;
-    };
+    // a small table by value, across rows, every slot starting as the
+    // result for 0.
     const uint32_t zero = convert(0, un, pre);
-    Slot recent[1 << BITS];
-    std::fill(std::begin(recent), std::end(recent), Slot{0, zero});
+    if (recent_.empty()) recent_.assign(size_t{1} << RECENT_BITS, Slot{0, zero});
     uint32_t lastIn = 0, lastOut = zero;
     for (int i = 0; i < count; ++i) {
         const uint32_t p = in[i];
         if (p != lastIn) {
-            Slot& slot = recent[(p * 0x9E3779B1u) >> (32 - BITS)];
+            Slot& slot = recent_[(p * 0x9E3779B1u) >> (32 - RECENT_BITS)];
             if (slot.in != p) slot = {p, convert(p, un, pre)};
             lastIn = p;
             lastOut = slot.out;
