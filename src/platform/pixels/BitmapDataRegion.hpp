@@ -69,7 +69,7 @@ private:
     uint8_t green_[256];
     uint8_t blue_[256];
     // Results already converted, by a hash of the pixel; filled on first use.
-    static constexpr int RECENT_BITS = 10;
+    static constexpr int RECENT_BITS = 12;
     struct Slot {
         uint32_t in, out;
     };
