@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 
 #include "platform/backends/Backend.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/Timer.hpp"
 
@@ -17,10 +19,24 @@ namespace display_testing {
 inline ::testing::AssertionResult colorNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
     for (int shift : {24, 16, 8, 0}) {
         int d = static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(d) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+        if (std::abs(d) > tolerance) {
+            // One stream for the whole text: a manipulator given to the
+            // assertion result alone would not reach the numbers.
+            std::ostringstream text;
+            text << std::hex << "0x" << actual << " is not near 0x" << expected;
+            return ::testing::AssertionFailure() << text.str();
+        }
     }
     return ::testing::AssertionSuccess();
+}
+
+// A filled rectangle at (x, y).
+inline std::shared_ptr<platform::Shape> rect(uint32_t rgb, double x, double y, double w, double h, double alpha = 1) {
+    auto s = platform::make<platform::Shape>();
+    s->graphics()->beginFill(rgb, alpha);
+    s->graphics()->drawRect(0, 0, w, h);
+    s->setX(x), s->setY(y);
+    return s;
 }
 
 class HeadlessStage : public ::testing::Test {

@@ -12,17 +12,10 @@
 namespace {
 
 using display_testing::colorNear;
+using display_testing::rect;
 using platform::make;
 using platform::Shape;
 using platform::Sprite;
-
-std::shared_ptr<Shape> rect(uint32_t rgb, double x, double y, double w, double h, double alpha = 1) {
-    auto s = make<Shape>();
-    s->graphics()->beginFill(rgb, alpha);
-    s->graphics()->drawRect(0, 0, w, h);
-    s->setX(x), s->setY(y);
-    return s;
-}
 
 class Occlusion : public display_testing::HeadlessStage {
 protected:

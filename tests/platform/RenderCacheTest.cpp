@@ -22,20 +22,13 @@
 
 namespace {
 
+using display_testing::rect;
 using platform::Bitmap;
 using platform::BitmapData;
 using platform::make;
 using platform::RenderCache;
 using platform::Shape;
 using platform::Sprite;
-
-std::shared_ptr<Shape> rect(uint32_t rgb, double x, double y, double w, double h, double alpha = 1) {
-    auto s = make<Shape>();
-    s->graphics()->beginFill(rgb, alpha);
-    s->graphics()->drawRect(0, 0, w, h);
-    s->setX(x), s->setY(y);
-    return s;
-}
 
 std::shared_ptr<BitmapData> checker(uint32_t a, uint32_t b) {
     auto image = make<BitmapData>(4, 4, true, a);
