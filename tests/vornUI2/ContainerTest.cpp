@@ -37,15 +37,7 @@ Value withRight(double right, const std::shared_ptr<platform::DisplayObjectConta
     return Value(o);
 }
 
-class ContainerGenerations : public vornUI2_testing::GenerationStage {
-protected:
-    std::shared_ptr<vornui::components::Page> page() {
-        auto p = make<vornui::components::Page>();
-        stage().addChild(p);
-        pass();
-        return p;
-    }
-};
+class ContainerGenerations : public vornUI2_testing::GenerationStage {};
 
 TEST_F(ContainerGenerations, SecondFollowsEveryResizeThatReachesAFirstGenerationParent) {
     open(800, 600, "");

@@ -11,6 +11,7 @@
 #include "vornUI2/VornUI2.hpp"
 #include "vornUI2/theme/VornTheme.hpp"
 #include "vornui/components/Component.hpp"
+#include "vornui/components/Page.hpp"
 
 namespace vornUI2_testing {
 
@@ -30,6 +31,14 @@ protected:
         vornUI2::VornUI2::reset();
         secondTheme_ = std::make_shared<vornUI2::theme::VornTheme>(scaleMethod);
         vornUI2::VornUI2::init(stagePtr(), secondTheme_);
+    }
+
+    // A first-generation page filling the stage, as every screen, laid out.
+    std::shared_ptr<vornui::components::Page> page() {
+        auto p = platform::make<vornui::components::Page>();
+        stage().addChild(p);
+        pass();
+        return p;
     }
 
     // Whether the component's layout (or redraw) waits in the first root's queue.

@@ -34,13 +34,6 @@ Value object(std::initializer_list<std::pair<const char*, Value>> entries) {
 
 class LabelGenerations : public vornUI2_testing::GenerationStage {
 protected:
-    // A page filling the stage, as every screen.
-    std::shared_ptr<vornui::components::Page> page() {
-        auto p = make<vornui::components::Page>();
-        stage().addChild(p);
-        pass();
-        return p;
-    }
     // The vertical middle of the label's text field in stage pixels.
     static double fieldMiddle(const Label1& label) {
         return label.y() + label.textField->y() + label.textField->height() / 2;
