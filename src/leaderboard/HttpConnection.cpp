@@ -4,7 +4,6 @@
 
 #include "leaderboard/HttpConnection.hpp"
 
-#include <boost/asio/post.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -13,6 +12,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "leaderboard/HttpServer.hpp"
+#include "leaderboard/Reactor.hpp"
 #include "leaderboard/Replies.hpp"
 
 namespace leaderboard {
@@ -71,37 +71,48 @@ bool isConnectionEnd(const error_code& ec) {
 
 HttpConnection::HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context)
     : context_(context),
-      stream_(std::move(socket)),
+      socket_(std::move(socket)),
       buffer_(context.settings.maxHeaderBytes + context.settings.maxBodyBytes + READ_CHUNK) {
+    context_.server.opened();
     error_code ec;
-    auto address = stream_.socket().remote_endpoint(ec).address();
+    auto address = socket_.remote_endpoint(ec).address();
     if (address.is_v6() && address.to_v6().is_v4_mapped()) {
         address = address.to_v6().to_v4();
     }
     peer_ = ec ? std::string{} : address.to_string();
-    stream_.socket().set_option(boost::asio::ip::tcp::no_delay(true), ec);
+    socket_.set_option(boost::asio::ip::tcp::no_delay(true), ec);
 }
 
-HttpConnection::~HttpConnection() { context_.server.closed(this); }
+HttpConnection::~HttpConnection() { context_.server.closed(); }
 
 void HttpConnection::start() {
-    context_.server.opened(this, weak_from_this());
+    context_.reactor.add(weak_from_this());
     if (context_.server.stopping()) return;  // the socket closes with this object
     beginRequest();
 }
 
 void HttpConnection::stopWhenIdle() {
-    boost::asio::post(stream_.get_executor(), [self = shared_from_this()] {
-        if (self->idle_) self->stream_.cancel();
-    });
+    error_code ignored;
+    if (idle_) socket_.cancel(ignored);
+}
+
+void HttpConnection::expiresAfter(std::chrono::steady_clock::duration limit) {
+    deadline_ = std::chrono::steady_clock::now() + limit;
+}
+
+// Whatever waits on the socket then ends with an error, and the
+// connection with it.
+void HttpConnection::closeIfLate(std::chrono::steady_clock::time_point now) {
+    error_code ignored;
+    if (now >= deadline_ && socket_.is_open()) socket_.close(ignored);
 }
 
 void HttpConnection::waitForRequest() {
     if (context_.server.stopping()) return closeGently();
     if (buffer_.size() > 0) return beginRequest();  // a pipelined request is already here
     idle_ = true;
-    stream_.expires_after(seconds(context_.settings.keepAliveTimeoutSeconds));
-    stream_.async_read_some(buffer_.prepare(READ_CHUNK), [self = shared_from_this()](error_code ec, size_t n) {
+    expiresAfter(seconds(context_.settings.keepAliveTimeoutSeconds));
+    socket_.async_read_some(buffer_.prepare(READ_CHUNK), [self = shared_from_this()](error_code ec, size_t n) {
         self->idle_ = false;
         if (ec) return;  // idle time over, client gone or stopping: the socket closes
         self->buffer_.commit(n);
@@ -112,7 +123,7 @@ void HttpConnection::waitForRequest() {
 // The read time-out counts for the whole request from here.
 void HttpConnection::beginRequest() {
     requestStart_ = std::chrono::steady_clock::now();
-    stream_.expires_after(seconds(context_.settings.readTimeoutSeconds));
+    expiresAfter(seconds(context_.settings.readTimeoutSeconds));
     readHeader();
 }
 
@@ -120,7 +131,7 @@ void HttpConnection::readHeader() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(context_.settings.maxHeaderBytes));
     parser_->body_limit(context_.settings.maxBodyBytes);
-    http::async_read_header(stream_, buffer_, *parser_,
+    http::async_read_header(socket_, buffer_, *parser_,
                             [self = shared_from_this()](error_code ec, size_t) { self->onHeader(ec); });
 }
 
@@ -131,7 +142,7 @@ void HttpConnection::onHeader(error_code ec) {
     const auto expect = parser_->get()[http::field::expect];
     if (boost::beast::iequals(expect, "100-continue")) {
         auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
-        return http::async_write(stream_, *interim, [self = shared_from_this(), interim](error_code e, size_t) {
+        return http::async_write(socket_, *interim, [self = shared_from_this(), interim](error_code e, size_t) {
             if (!e) self->readBody();
         });
     }
@@ -139,7 +150,7 @@ void HttpConnection::onHeader(error_code ec) {
 }
 
 void HttpConnection::readBody() {
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](error_code ec, size_t) { self->onBody(ec); });
+    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, size_t) { self->onBody(ec); });
 }
 
 void HttpConnection::onBody(error_code ec) {
@@ -207,16 +218,16 @@ void HttpConnection::answer(ServiceReply reply, bool close) {
     context_.log.request(known ? view(parser_->get().method_string()) : "-", target.substr(0, target.find('?')),
                          reply.status, std::chrono::steady_clock::now() - requestStart_);
 
-    auto res = std::make_shared<http::response<Body>>(static_cast<http::status>(reply.status), 11);
-    res->set(http::field::content_type, JSON);
-    for (const auto& [name, value] : reply.headers) res->set(name, value);
-    res->keep_alive(!close);
-    res->body() = std::move(reply.body);
-    res->prepare_payload();
-    if (head) res->body().clear();  // Content-Length still tells the GET's length
+    response_ = {static_cast<http::status>(reply.status), 11};
+    response_.set(http::field::content_type, JSON);
+    for (const auto& [name, value] : reply.headers) response_.set(name, value);
+    response_.keep_alive(!close);
+    response_.body() = std::move(reply.body);
+    response_.prepare_payload();
+    if (head) response_.body().clear();  // Content-Length still tells the GET's length
 
-    stream_.expires_after(seconds(context_.settings.writeTimeoutSeconds));
-    http::async_write(stream_, *res, [self = shared_from_this(), res, close](error_code ec, size_t) {
+    expiresAfter(seconds(context_.settings.writeTimeoutSeconds));
+    http::async_write(socket_, response_, [self = shared_from_this(), close](error_code ec, size_t) {
         self->onWritten(ec, close);
     });
 }
@@ -229,13 +240,13 @@ void HttpConnection::onWritten(error_code ec, bool close) {
 
 void HttpConnection::closeGently() {
     error_code ignored;
-    stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(DRAIN_TIME);
+    socket_.shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+    expiresAfter(DRAIN_TIME);
     drain();
 }
 
 void HttpConnection::drain() {
-    stream_.async_read_some(boost::asio::buffer(drained_), [self = shared_from_this()](error_code ec, size_t n) {
+    socket_.async_read_some(boost::asio::buffer(drained_), [self = shared_from_this()](error_code ec, size_t n) {
         self->drainedBytes_ += n;
         if (!ec && self->drainedBytes_ < DRAIN_LIMIT) self->drain();
     });

@@ -6,10 +6,12 @@
 // Time limits: a new connection must deliver its first request within the
 // read time-out; later, an idle connection is kept for the keep-alive time
 // and each request must then arrive whole within the read time-out of its
-// first byte, however slowly it trickles.
+// first byte, however slowly it trickles. Each limit moves the
+// connection's deadline, which its reactor checks.
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
@@ -25,6 +27,7 @@
 namespace leaderboard {
 
 class HttpServer;
+class Reactor;
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
@@ -34,6 +37,7 @@ public:
         const ClientAddress& clients;
         Log& log;
         HttpServer& server;
+        Reactor& reactor;  // whose thread runs this connection
     };
 
     HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context);
@@ -41,13 +45,17 @@ public:
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
+    // The rest runs on the reactor's thread.
     void start();
     // Closes the connection if it waits for a new request; one in progress
-    // is finished and answered first. From any thread.
+    // is finished and answered first.
     void stopWhenIdle();
+    void closeIfLate(std::chrono::steady_clock::time_point now);
 
 private:
     using Body = boost::beast::http::string_body;
+
+    void expiresAfter(std::chrono::steady_clock::duration limit);
 
     void waitForRequest();
     void beginRequest();
@@ -68,9 +76,11 @@ private:
     bool headRequest() const;
 
     Context context_;
-    boost::beast::tcp_stream stream_;
+    boost::asio::ip::tcp::socket socket_;
+    std::chrono::steady_clock::time_point deadline_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<Body>> parser_;
+    boost::beast::http::response<Body> response_;  // the one being written
     std::string peer_;
     int served_ = 0;
     bool idle_ = false;  // waiting for the first byte of a request

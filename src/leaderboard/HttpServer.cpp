@@ -31,10 +31,10 @@ net::ip::address listenAddress(const std::string& host) {
 
 namespace {
 
-std::vector<std::unique_ptr<net::io_context>> makeContexts(int count) {
-    std::vector<std::unique_ptr<net::io_context>> contexts;
-    for (int i = 0; i < count; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
-    return contexts;
+std::vector<std::unique_ptr<Reactor>> makeReactors(int count) {
+    std::vector<std::unique_ptr<Reactor>> reactors;
+    for (int i = 0; i < count; ++i) reactors.push_back(std::make_unique<Reactor>());
+    return reactors;
 }
 
 }  // namespace
@@ -43,10 +43,8 @@ HttpServer::HttpServer(const Settings& settings, Log& log)
     : settings_(settings),
       log_(log),
       clients_(settings.trustedProxies),
-      contexts_(makeContexts(settings.threads)),
-      acceptor_(*contexts_.front()) {
-    for (const auto& context : contexts_) guards_.push_back(net::make_work_guard(*context));
-}
+      reactors_(makeReactors(settings.threads)),
+      acceptor_(reactors_.front()->context()) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -68,8 +66,8 @@ void HttpServer::run(Service& service) {
     accept();
     running_ = true;
     std::vector<std::thread> threads;
-    for (size_t i = 1; i < contexts_.size(); ++i) threads.emplace_back([this, i] { contexts_[i]->run(); });
-    contexts_.front()->run();
+    for (size_t i = 1; i < reactors_.size(); ++i) threads.emplace_back([this, i] { reactors_[i]->run(); });
+    reactors_.front()->run();
     for (std::thread& t : threads) t.join();
     running_ = false;
 }
@@ -78,41 +76,22 @@ void HttpServer::stop() {
     net::post(acceptor_.get_executor(), [this] {
         boost::system::error_code ignored;
         acceptor_.close(ignored);
-        // Held outside the lock: the last owner of a connection runs its
-        // destructor, which takes the lock to leave the list.
-        std::vector<std::shared_ptr<HttpConnection>> alive;
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            for (auto& [connection, handle] : open_) {
-                if (std::shared_ptr<HttpConnection> c = handle.lock()) alive.push_back(std::move(c));
-            }
-        }
-        for (const auto& c : alive) c->stopWhenIdle();
-        guards_.clear();  // each thread ends once its connections have
+        stopping_ = true;
+        for (const auto& reactor : reactors_) reactor->stop();  // each thread ends once its connections have
     });
 }
 
 bool HttpServer::running() const { return running_; }
 
-void HttpServer::opened(HttpConnection* connection, std::weak_ptr<HttpConnection> handle) {
-    std::lock_guard lock(mutex_);
-    open_.emplace(connection, std::move(handle));
-}
-
-void HttpServer::closed(HttpConnection* connection) {
-    std::lock_guard lock(mutex_);
-    open_.erase(connection);
-}
-
-net::io_context& HttpServer::nextContext() {
-    net::io_context& context = *contexts_[next_];
-    next_ = (next_ + 1) % contexts_.size();
-    return context;
+Reactor& HttpServer::nextReactor() {
+    Reactor& reactor = *reactors_[next_];
+    next_ = (next_ + 1) % reactors_.size();
+    return reactor;
 }
 
 void HttpServer::accept() {
-    acceptor_.async_accept(nextContext(), [this](boost::system::error_code ec, tcp::socket socket) {
+    Reactor& reactor = nextReactor();
+    acceptor_.async_accept(reactor.context(), [this, &reactor](boost::system::error_code ec, tcp::socket socket) {
         if (!acceptor_.is_open()) return;
         if (ec) {
             auto pause = std::make_shared<net::steady_timer>(acceptor_.get_executor(), ACCEPT_PAUSE);
@@ -121,14 +100,10 @@ void HttpServer::accept() {
             });
             return;
         }
-        bool full = false;
-        {
-            std::lock_guard lock(mutex_);
-            full = open_.size() >= static_cast<size_t>(settings_.maxConnections);
-        }
-        if (!full) {
-            const HttpConnection::Context context{*service_, settings_, clients_, log_, *this};
-            std::make_shared<HttpConnection>(std::move(socket), context)->start();
+        if (open_ < static_cast<size_t>(settings_.maxConnections)) {
+            const HttpConnection::Context context{*service_, settings_, clients_, log_, *this, reactor};
+            auto connection = std::make_shared<HttpConnection>(std::move(socket), context);
+            net::post(reactor.context(), [connection] { connection->start(); });
         }
         accept();
     });

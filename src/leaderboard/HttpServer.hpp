@@ -9,18 +9,15 @@
 // while they arrive), the number of open connections and the listen
 // backlog.
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "leaderboard/ClientAddress.hpp"
 #include "leaderboard/Log.hpp"
+#include "leaderboard/Reactor.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
 
@@ -46,31 +43,26 @@ public:
     void stop();
     bool running() const;
 
-    // For connections: they register while open, so that stop() reaches them.
-    void opened(HttpConnection* connection, std::weak_ptr<HttpConnection> handle);
-    void closed(HttpConnection* connection);
+    // For connections: they count themselves while open.
+    void opened() { ++open_; }
+    void closed() { --open_; }
     bool stopping() const { return stopping_; }
 
 private:
-    using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
-
     void accept();
-    boost::asio::io_context& nextContext();
+    Reactor& nextReactor();
 
     const Settings& settings_;
     Log& log_;
     ClientAddress clients_;
     Service* service_ = nullptr;
-    // One per thread; the first also accepts. The guards keep idle ones
-    // running until stop().
-    std::vector<std::unique_ptr<boost::asio::io_context>> contexts_;
-    std::vector<Guard> guards_;
+    // One per thread; the first also accepts.
+    std::vector<std::unique_ptr<Reactor>> reactors_;
     size_t next_ = 0;
     boost::asio::ip::tcp::acceptor acceptor_;
     std::atomic<bool> running_ = false;
     std::atomic<bool> stopping_ = false;
-    std::mutex mutex_;
-    std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> open_;
+    std::atomic<size_t> open_ = 0;
 };
 
 }  // namespace leaderboard

@@ -1,21 +1,36 @@
 #include "leaderboard/Log.hpp"
 
+#include <atomic>
 #include <ctime>
 
 namespace leaderboard {
 
 namespace {
 
+// A buffer this full is written by its own thread at once.
+constexpr size_t BUFFER_LIMIT = 64 * 1024;
+
+std::atomic<uint64_t> nextLogId{1};
+
+// The date and time to the second change once a second: each thread keeps
+// its last one, so most lines only print their milliseconds.
 std::string timestamp() {
+    struct Second {
+        std::time_t seconds = -1;
+        char text[24] = {};
+    };
+    thread_local Second last;
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    if (seconds != last.seconds) {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        std::strftime(last.text, sizeof last.text, "%Y-%m-%dT%H:%M:%S", &utc);
+        last.seconds = seconds;
+    }
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
     char full[40];
-    std::snprintf(full, sizeof full, "%s.%03dZ", text, static_cast<int>(millis));
+    std::snprintf(full, sizeof full, "%s.%03dZ", last.text, static_cast<int>(millis));
     return full;
 }
 
@@ -38,19 +53,81 @@ std::string printable(std::string_view text, size_t limit) {
     return out;
 }
 
-void Log::info(std::string_view message) { line(std::string(message)); }
+Log::Log(std::FILE* out) : out_(out), id_(nextLogId++), flusher_([this] { flushEvery(); }) {}
+
+Log::~Log() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_one();
+    flusher_.join();
+    flush();
+}
+
+void Log::info(std::string_view message) {
+    append(timestamp() + " " + std::string(message) + "\n");
+    flush();
+}
 
 void Log::request(std::string_view method, std::string_view path, int status, std::chrono::nanoseconds duration) {
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.3fms", std::chrono::duration<double, std::milli>(duration).count());
-    line(printable(method, 16) + " " + printable(path) + " " + std::to_string(status) + " " + ms);
+    append(timestamp() + " " + printable(method, 16) + " " + printable(path) + " " + std::to_string(status) + " " + ms +
+           "\n");
 }
 
-void Log::line(const std::string& text) {
-    const std::string full = timestamp() + " " + text + "\n";
-    std::lock_guard lock(mutex_);
-    std::fwrite(full.data(), 1, full.size(), out_);
+// Each thread finds its buffer without a shared lock; only its first line
+// (for this log) looks it up.
+Log::Buffer& Log::threadBuffer() {
+    struct Cached {
+        uint64_t log = 0;
+        Buffer* buffer = nullptr;
+    };
+    thread_local Cached cached;
+    if (cached.log != id_) {
+        std::lock_guard lock(buffersMutex_);
+        std::unique_ptr<Buffer>& buffer = buffers_[std::this_thread::get_id()];
+        if (!buffer) buffer = std::make_unique<Buffer>();
+        cached = {id_, buffer.get()};
+    }
+    return *cached.buffer;
+}
+
+void Log::append(const std::string& text) {
+    Buffer& buffer = threadBuffer();
+    bool full = false;
+    {
+        std::lock_guard lock(buffer.mutex);
+        buffer.text += text;
+        full = buffer.text.size() >= BUFFER_LIMIT;
+    }
+    if (full) flush();
+}
+
+void Log::flush() {
+    std::lock_guard write(writeMutex_);
+    std::string text;
+    {
+        std::lock_guard lock(buffersMutex_);
+        for (auto& [thread, buffer] : buffers_) {
+            std::lock_guard hold(buffer->mutex);
+            text += buffer->text;
+            buffer->text.clear();
+        }
+    }
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), out_);
     std::fflush(out_);
+}
+
+void Log::flushEvery() {
+    std::unique_lock lock(stopMutex_);
+    while (!stopped_.wait_for(lock, FLUSH_INTERVAL, [&] { return stopping_; })) {
+        lock.unlock();
+        flush();
+        lock.lock();
+    }
 }
 
 }  // namespace leaderboard
