@@ -13,10 +13,13 @@
 # and growth of peak memory for one request with 32 MB of headers.
 #
 #   bench/leaderboard.sh [--duration SECONDS] [--connections N] [--threads N]
-#                        [--players N] [--sqlite-sync full|normal]
+#                        [--service-threads N] [--players N]
+#                        [--sqlite-sync full|normal]
 #                        [--binary PATH] [--backends "sqlite postgresql"]
 #
-# --binary runs another build (an older one, for figures before a change).
+# --threads is wrk's; --service-threads the service's (default: its own,
+# one per core). --binary runs another build (an older one, for figures
+# before a change).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench=bench/leaderboard.sh
@@ -25,6 +28,7 @@ source bench/lib.sh
 duration=10
 connections=64
 wrk_threads=4
+service_threads=""
 players=100000
 sync=full
 binary=""
@@ -34,6 +38,7 @@ while [ $# -gt 0 ]; do
     --duration) duration=$2; shift 2 ;;
     --connections) connections=$2; shift 2 ;;
     --threads) wrk_threads=$2; shift 2 ;;
+    --service-threads) service_threads=$2; shift 2 ;;
     --players) players=$2; shift 2 ;;
     --sqlite-sync) sync=$2; shift 2 ;;
     --binary) binary=$2; shift 2 ;;
@@ -112,7 +117,7 @@ row() {  # name, "rps p99", ratio base rps, goal text
 
 start_service() {  # database URL, extra flags...
   local db=$1; shift
-  "$binary" --listen 127.0.0.1:0 --db "$db" --threads $((connections + 16)) --keep-alive-max 100000 \
+  "$binary" --listen 127.0.0.1:0 --db "$db" ${service_threads:+--threads "$service_threads"} --keep-alive-max 100000 \
     --fetch-limit 0 --submit-limit 0 --healthz-limit 0 "$@" 2>"$work/service.log" &
   service_pid=$!
   port=""

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <future>
 
 #include "leaderboard/Form.hpp"
 #include "leaderboard/Replies.hpp"
@@ -16,7 +17,7 @@ namespace {
 struct Route {
     std::string_view path;
     std::string_view method;  // GET routes answer HEAD too
-    ServiceReply (Service::*handler)(const ServiceRequest&);
+    ServiceReply (Service::*read)(const ServiceRequest&);  // null: the submit
     RateLimiter Service::*limit;
 };
 
@@ -39,9 +40,24 @@ Service::Service(Storage& storage, const manager::SWordFilter& filter, const Rat
       submitLimit_(limits.submitPerMinute),
       healthzLimit_(limits.healthzPerMinute) {}
 
-ServiceReply Service::handle(const ServiceRequest& request) {
+void Service::handle(const ServiceRequest& request, Answer answer) {
     try {
-        return route(request);
+        route(request, answer);
+    } catch (...) {
+        if (answer) answer(failure(std::current_exception()));  // else it went to the storage, which answers
+    }
+}
+
+ServiceReply Service::handle(const ServiceRequest& request) {
+    std::promise<ServiceReply> reply;
+    std::future<ServiceReply> answered = reply.get_future();
+    handle(request, [&reply](ServiceReply r) { reply.set_value(std::move(r)); });
+    return answered.get();
+}
+
+ServiceReply Service::failure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(std::move(error));
     } catch (const RequestError& e) {
         return errorReply(e.status(), e.what());
     } catch (const StorageError& e) {
@@ -53,27 +69,28 @@ ServiceReply Service::handle(const ServiceRequest& request) {
     }
 }
 
-ServiceReply Service::route(const ServiceRequest& request) {
+void Service::route(const ServiceRequest& request, Answer& answer) {
     static constexpr std::array<Route, 3> ROUTES = {{
         {FETCH_PATH, "GET", &Service::fetch, &Service::fetchLimit_},
-        {SUBMIT_PATH, "POST", &Service::submit, &Service::submitLimit_},
+        {SUBMIT_PATH, "POST", nullptr, &Service::submitLimit_},
         {HEALTH_PATH, "GET", &Service::healthz, &Service::healthzLimit_},
     }};
     const auto route = std::find_if(ROUTES.begin(), ROUTES.end(), [&](const Route& r) { return r.path == request.path; });
-    if (route == ROUTES.end()) return errorReply(404, "unknown path");
+    if (route == ROUTES.end()) return answer(errorReply(404, "unknown path"));
     const bool get = route->method == "GET";
     if (request.method != route->method && !(get && request.method == "HEAD")) {
         ServiceReply reply = errorReply(405, "method not allowed");
         reply.headers.emplace_back("Allow", get ? "GET, HEAD" : "POST");
-        return reply;
+        return answer(std::move(reply));
     }
     RateLimiter& limit = this->*(route->limit);
     if (!limit.allow(request.client)) {
         ServiceReply reply = errorReply(429, "too many requests");
         reply.headers.emplace_back("Retry-After", std::to_string(limit.retryAfterSeconds()));
-        return reply;
+        return answer(std::move(reply));
     }
-    return (this->*(route->handler))(request);
+    if (!route->read) return submit(request, answer);
+    answer((this->*(route->read))(request));
 }
 
 ServiceReply Service::fetch(const ServiceRequest& request) {
@@ -81,12 +98,23 @@ ServiceReply Service::fetch(const ServiceRequest& request) {
     return {200, playersJson(storage_.newestPlayers(range.start, range.length)), {}};
 }
 
-ServiceReply Service::submit(const ServiceRequest& request) {
+// Everything that can refuse the request raises before the game is handed
+// on; after that only `done` answers.
+void Service::submit(const ServiceRequest& request, Answer& answer) {
     if (!isFormContent(request.contentType)) {
         throw RequestError(415, "the body must be application/x-www-form-urlencoded");
     }
     const Submission game = validateSubmission(parseForm(request.body), filter_);
-    return {200, statisticsJson(storage_.store(game)), {}};
+    storage_.storeLater(game, [this, answer = std::move(answer)](std::exception_ptr error, const Statistics& statistics) {
+        ServiceReply reply;
+        try {
+            if (error) std::rethrow_exception(error);
+            reply = {200, statisticsJson(statistics), {}};
+        } catch (...) {
+            reply = failure(std::current_exception());
+        }
+        answer(std::move(reply));
+    });
 }
 
 ServiceReply Service::healthz(const ServiceRequest&) {

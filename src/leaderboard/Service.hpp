@@ -3,6 +3,8 @@
 // validation, storage and the JSON answers. The HTTP server hands every
 // request here, so the same code answers in production, tests and fuzzing.
 
+#include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,14 +45,21 @@ class Service {
 public:
     Service(Storage& storage, const manager::SWordFilter& filter, const RateLimits& limits, Log& log);
 
-    // Never raises: every failure becomes a JSON error reply.
+    using Answer = std::function<void(ServiceReply reply)>;
+
+    // Answers the request once: at once for reads, once the game is stored
+    // for a submit, then maybe on the storage's thread. Never raises: every
+    // failure becomes a JSON error reply.
+    void handle(const ServiceRequest& request, Answer answer);
+    // The same, waiting for the answer.
     ServiceReply handle(const ServiceRequest& request);
 
 private:
     ServiceReply fetch(const ServiceRequest& request);
-    ServiceReply submit(const ServiceRequest& request);
+    void submit(const ServiceRequest& request, Answer& answer);
     ServiceReply healthz(const ServiceRequest& request);
-    ServiceReply route(const ServiceRequest& request);
+    void route(const ServiceRequest& request, Answer& answer);
+    ServiceReply failure(std::exception_ptr error);
 
     Storage& storage_;
     const manager::SWordFilter& filter_;

@@ -4,10 +4,12 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 namespace leaderboard {
 
@@ -205,6 +207,8 @@ Environment processEnvironment() {
 std::string defaultDatabase(const Environment& env) {
     return "sqlite:" + (platform::dataDirectoryFor(env) / "leaderboard.db").string();
 }
+
+int defaultThreadCount() { return std::max(2, static_cast<int>(std::thread::hardware_concurrency())); }
 
 Settings parseSettings(std::span<const char* const> args, const Environment& env) {
     Settings s;

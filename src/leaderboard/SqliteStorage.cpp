@@ -87,6 +87,8 @@ auto SqliteStorage::read(Use&& use) {
 
 Statistics SqliteStorage::store(const Submission& game) { return writer_.store(game); }
 
+void SqliteStorage::storeLater(const Submission& game, Stored done) { writer_.storeLater(game, std::move(done)); }
+
 std::vector<PlayerEntry> SqliteStorage::newestPlayers(int64_t skip, int count) {
     return read([&](Reader& r) {
         if (skip >= (int64_t{1} << sqlite::BUCKET_SHIFT)) {

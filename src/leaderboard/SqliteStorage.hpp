@@ -17,6 +17,7 @@ public:
     SqliteStorage(const std::string& path, const Settings& settings);
 
     Statistics store(const Submission& game) override;
+    void storeLater(const Submission& game, Stored done) override;
     std::vector<PlayerEntry> newestPlayers(int64_t skip, int count) override;
     StorageHealth health() override;
 

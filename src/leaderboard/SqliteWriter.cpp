@@ -1,5 +1,7 @@
 #include "leaderboard/SqliteWriter.hpp"
 
+#include <future>
+
 #include "leaderboard/SqliteSchema.hpp"
 
 namespace leaderboard::sqlite {
@@ -51,57 +53,70 @@ Writer::~Writer() {
     thread_.join();
 }
 
-Statistics Writer::store(const Submission& game) { return queued(&game); }
+Statistics Writer::store(const Submission& game) { return queued(game); }
+
+void Writer::storeLater(const Submission& game, Storage::Stored done) { enqueue({game, std::move(done)}); }
 
 bool Writer::probe() {
     try {
-        queued(nullptr);
+        queued(std::nullopt);
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-Statistics Writer::queued(const Submission* game) {
-    Pending pending{game, {}};
-    std::future<Statistics> result = pending.result.get_future();
+Statistics Writer::queued(std::optional<Submission> game) {
+    std::promise<Statistics> result;
+    std::future<Statistics> stored = result.get_future();
+    enqueue({std::move(game), [&result](std::exception_ptr error, const Statistics& statistics) {
+                 if (error) result.set_exception(error);
+                 else result.set_value(statistics);
+             }});
+    return stored.get();
+}
+
+void Writer::enqueue(Pending pending) {
     {
-        std::lock_guard lock(mutex_);
-        if (stopping_) throw StorageError("the storage is closing");
-        queue_.push_back(&pending);
+        std::unique_lock lock(mutex_);
+        if (stopping_) {
+            lock.unlock();
+            pending.done(std::make_exception_ptr(StorageError("the storage is closing")), {});
+            return;
+        }
+        queue_.push_back(std::move(pending));
     }
     wake_.notify_one();
-    return result.get();
 }
 
 void Writer::run() {
     for (;;) {
-        const std::vector<Pending*> batch = nextBatch();
+        const std::vector<Pending> batch = nextBatch();
         if (batch.empty()) return;  // stopping, and nothing left
         commit(batch);
     }
 }
 
-std::vector<Writer::Pending*> Writer::nextBatch() {
+std::vector<Writer::Pending> Writer::nextBatch() {
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-    const size_t count = std::min(queue_.size(), MAX_BATCH);
-    std::vector<Pending*> batch(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto count = static_cast<std::ptrdiff_t>(std::min(queue_.size(), MAX_BATCH));
+    std::vector<Pending> batch(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.begin() + count));
+    queue_.erase(queue_.begin(), queue_.begin() + count);
     return batch;
 }
 
 // The counter row is read once and written once per transaction; in
 // between each game's statistics are the running totals.
-void Writer::commit(const std::vector<Pending*>& batch) {
+void Writer::commit(const std::vector<Pending>& batch) {
     std::vector<Statistics> results;
     results.reserve(batch.size());
     try {
         db_.exec("BEGIN IMMEDIATE");
         Counters c = counters();
         Statistics& running = c.statistics;
-        for (const Pending* pending : batch) {
-            if (const Submission* game = pending->game) {
+        for (const Pending& pending : batch) {
+            if (const std::optional<Submission>& game = pending.game) {
                 c.newestPlayers += write(*game);
                 running.players += 1;
                 running.survivors += game->survived();
@@ -119,11 +134,11 @@ void Writer::commit(const std::vector<Pending*>& batch) {
         db_.rollbackQuietly();
         failing_ = true;
         // Nothing of the batch is kept, so nothing of it is acknowledged.
-        for (Pending* pending : batch) pending->result.set_exception(std::current_exception());
+        for (const Pending& pending : batch) pending.done(std::current_exception(), {});
         return;
     }
     failing_ = false;
-    for (size_t i = 0; i < batch.size(); ++i) batch[i]->result.set_value(results[i]);
+    for (size_t i = 0; i < batch.size(); ++i) batch[i].done(nullptr, results[i]);
 }
 
 Writer::Counters Writer::counters() {

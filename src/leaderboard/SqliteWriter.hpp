@@ -1,13 +1,15 @@
 #pragma once
 // The one connection that writes to the SQLite database. Worker threads
-// hand it their games and wait; it stores whatever has queued up meanwhile
-// in one BEGIN IMMEDIATE transaction, so one fsync acknowledges many games
-// (group commit) and each game still gets the statistics as of itself.
+// hand it their games; it stores whatever has queued up meanwhile in one
+// BEGIN IMMEDIATE transaction, so one fsync acknowledges many games (group
+// commit) and each game still gets the statistics as of itself. A thread
+// need not wait: the writer calls back once the transaction is committed,
+// so a few threads can keep a large batch queued.
 
 #include <atomic>
 #include <condition_variable>
-#include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,9 @@ public:
 
     // Returns once the game is committed.
     Statistics store(const Submission& game);
+    // Calls `done` on the writer's thread once the game is committed (or
+    // its transaction failed).
+    void storeLater(const Submission& game, Storage::Stored done);
 
     // Whether the last transaction failed (a full disk, say): reads may
     // still work while no game can be stored.
@@ -37,8 +42,8 @@ public:
 
 private:
     struct Pending {
-        const Submission* game;  // null: a probe
-        std::promise<Statistics> result;
+        std::optional<Submission> game;  // none: a probe
+        Storage::Stored done;
     };
     struct Counters {
         Statistics statistics;
@@ -46,15 +51,17 @@ private:
     };
 
     void run();
-    std::vector<Pending*> nextBatch();
-    void commit(const std::vector<Pending*>& batch);
+    std::vector<Pending> nextBatch();
+    void commit(const std::vector<Pending>& batch);
     Counters counters();
     // True when the game is its player's first.
     bool write(const Submission& game);
     // Moves the player's newest game from `oldId` (0: none) to `newId` in
     // the bucket counts.
     void moveInBuckets(int64_t oldId, int64_t newId);
-    Statistics queued(const Submission* game);
+    void enqueue(Pending pending);
+    // Queues and waits.
+    Statistics queued(std::optional<Submission> game);
 
     Database db_;
     Statement insertGame_;
@@ -69,7 +76,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<Pending*> queue_;
+    std::vector<Pending> queue_;
     bool stopping_ = false;
     std::thread thread_;  // last: it starts once everything above is ready
 };

@@ -3,6 +3,8 @@
 // on one machine, PostgreSQL for several service instances.
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,13 @@ public:
     // returns the statistics including it; once this returns, the game
     // survives the process being killed.
     virtual Statistics store(const Submission& game) = 0;
+
+    // What storeLater() calls once the game is stored: the statistics, or
+    // the failure (then `error` is set and nothing was kept).
+    using Stored = std::function<void(std::exception_ptr error, const Statistics& statistics)>;
+    // Like store(), but `done` may run later, on another thread, so the
+    // caller need not wait. The default stores at once.
+    virtual void storeLater(const Submission& game, Stored done);
 
     // The newest game of each player, newest first, skipping `skip`.
     virtual std::vector<PlayerEntry> newestPlayers(int64_t skip, int count) = 0;
