@@ -29,6 +29,11 @@ protected:
         picture = make<platform::Bitmap>(image);
         picture->setX(100);
         panel->addChild(picture);
+        fillImage = make<platform::BitmapData>(4, 4, true, 0xFFFF0000);
+        tiled = make<platform::Shape>();
+        tiled->graphics()->beginBitmapFill(fillImage);
+        tiled->graphics()->drawRect(150, 10, 10, 10);
+        panel->addChild(tiled);
         stage().addChild(panel);
         loop().step(1);
     }
@@ -43,6 +48,8 @@ protected:
     std::shared_ptr<platform::Shape> square;
     std::shared_ptr<platform::BitmapData> image;
     std::shared_ptr<platform::Bitmap> picture;
+    std::shared_ptr<platform::BitmapData> fillImage;
+    std::shared_ptr<platform::Shape> tiled;
 };
 
 TEST_F(DrawOnChangeTest, AnIdleStageIsNotComposited) {
@@ -63,6 +70,7 @@ TEST_F(DrawOnChangeTest, EachKindOfChangeCompositesOnceAndShows) {
         {"drawing", [&] { square->graphics()->beginFill(0x00FF00); square->graphics()->drawRect(20, 0, 5, 5); }, 61, 1, GREEN},
         {"visibility", [&] { square->setVisible(false); }, 45, 5, WHITE},
         {"pixels of a shown image", [&] { image->fillRect(platform::Rectangle(0, 0, 8, 8), 0xFF000000); }, 101, 1, BLACK},
+        {"pixels of a fill's image", [&] { fillImage->fillRect(platform::Rectangle(0, 0, 4, 4), 0xFF00FF00); }, 151, 11, GREEN},
         {"stage colour", [&] { stage().setColor(0x0000FF); }, 150, 100, BLUE},
         {"a new child", [&] { auto s = make<platform::Shape>(); s->graphics()->beginFill(0xFF0000); s->graphics()->drawRect(150, 120, 4, 4); stage().addChild(s); }, 151, 121, RED},
     };

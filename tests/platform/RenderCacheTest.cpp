@@ -19,6 +19,7 @@
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/pixels/BitmapData.hpp"
+#include "platform/text/TextField.hpp"
 
 namespace {
 
@@ -82,6 +83,20 @@ protected:
         picture->setScaleX(2), picture->setScaleY(2);
         picture->setX(4), picture->setY(4);
         button->addChild(picture);
+        // Deeper in the button: a shape, a bitmap fill and a text.
+        inner = make<Sprite>();
+        inner->setX(20), inner->setY(2);
+        dot = rect(0x0080FF, 0, 0, 6, 6);
+        inner->addChild(dot);
+        tile = make<Shape>();
+        tile->graphics()->beginBitmapFill(tileImage);
+        tile->graphics()->drawRect(8, 0, 8, 8);
+        inner->addChild(tile);
+        caption = make<platform::TextField>();
+        caption->setText("火");
+        caption->setY(8), caption->setWidth(28), caption->setHeight(16);
+        inner->addChild(caption);
+        button->addChild(inner);
         button->setFilters({make<platform::DropShadowFilter>(3, 45, 0, 0.7, 4, 4)});
         button->setX(100), button->setY(100);
         stage().addChild(button);
@@ -114,8 +129,10 @@ protected:
 
     std::shared_ptr<BitmapData> groundImage = checker(0xFF40A040, 0xFF206020);
     std::shared_ptr<BitmapData> art = checker(0xFFE0C090, 0x00000000);
-    std::shared_ptr<Sprite> clip, button;
-    std::shared_ptr<Shape> ground, face, tinted, panel, veil;
+    std::shared_ptr<BitmapData> tileImage = checker(0xFF804020, 0xFFFFE000);
+    std::shared_ptr<Sprite> clip, button, inner;
+    std::shared_ptr<Shape> ground, face, tinted, panel, veil, dot, tile;
+    std::shared_ptr<platform::TextField> caption;
     std::shared_ptr<Bitmap> picture;
     std::vector<std::shared_ptr<Bitmap>> sprites;
 };
@@ -138,6 +155,10 @@ TEST_F(CachedAgainstFresh, EveryKindOfChangeShowsAsAFreshRendererDrawsIt) {
         {"filtered button moved by a fraction", [&] { button->setX(90.4); }, true},
         {"filtered button faded", [&] { button->setAlpha(0.6); }, false},
         {"child inside the filter changed", [&] { picture->setX(20); }, false},
+        {"shape deep inside the filter redrawn", [&] { dot->graphics()->beginFill(0xFF0000); dot->graphics()->drawRect(2, 2, 3, 3); }, false},
+        {"shape deep inside the filter moved", [&] { dot->setY(3); }, false},
+        {"fill image deep inside the filter repainted", [&] { tileImage->fillRect(platform::Rectangle(0, 0, 4, 2), 0xFF00A0A0); }, false},
+        {"text deep inside the filter changed", [&] { caption->setText("猎场"); }, false},
         {"filter changed", [&] { button->setFilters({make<platform::BlurFilter>(3, 3, 2)}); }, false},
         {"filter removed", [&] { button->setFilters({}); }, false},
         {"tint changed", [&] { tinted->setColorTransform(platform::ColorTransform(1, 0, 0, 1, 0, 0, 90, 0)); }, false},

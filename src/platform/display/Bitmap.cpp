@@ -27,10 +27,12 @@ const ClassRecord& Bitmap::staticClass() {
 }
 
 Bitmap::Bitmap(std::shared_ptr<BitmapData> bitmapData, std::string pixelSnapping, bool smoothing)
-    : bitmapData_(std::move(bitmapData)), pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {}
+    : bitmapData_(std::move(bitmapData)), watch_(bitmapData_.get(), this), pixelSnapping_(std::move(pixelSnapping)),
+      smoothing_(smoothing) {}
 
 void Bitmap::setBitmapData(const std::shared_ptr<BitmapData>& data) {
     bitmapData_ = data;
+    watch_.watch(bitmapData_.get(), this);
     contentChanged();
 }
 
@@ -47,12 +49,6 @@ void Bitmap::setPixelSnapping(const std::string& v) {
 Box Bitmap::contentBounds(bool) const {
     if (!bitmapData_ || bitmapData_->disposed()) return Box{};
     return Box::of(0, 0, bitmapData_->width(), bitmapData_->height());
-}
-
-uint64_t Bitmap::contentStamp() const {
-    uint64_t h = DisplayObject::contentStamp();
-    if (bitmapData_) h = (h * 31 + bitmapData_->version()) * 31 + reinterpret_cast<uintptr_t>(bitmapData_->surface());
-    return h;
 }
 
 Box Bitmap::opaqueBounds() const {

@@ -15,7 +15,7 @@
 
 namespace platform {
 
-class Bitmap : public DisplayObject {
+class Bitmap : public DisplayObject, private PixelObserver {
     PLATFORM_REFLECTED(Bitmap)
 public:
     explicit Bitmap(std::shared_ptr<BitmapData> bitmapData = nullptr, std::string pixelSnapping = "auto",
@@ -31,7 +31,6 @@ public:
 
     void drawContent(DrawContext& ctx) const override;
     Box contentBounds(bool withStrokes) const override;
-    uint64_t contentStamp() const override;
 
     // The whole image when all its pixels are opaque and it is drawn
     // without smoothing (smoothed edges blend with what lies under).
@@ -40,8 +39,11 @@ public:
 private:
     // Paints from the scaled copy; false when the transform does not allow one.
     bool paintScaled(cairo_t* cr, const cairo_matrix_t& m, double alpha) const;
+    // The image is shared: its pixels change without this node being touched.
+    void pixelsChanged() override { contentChanged(); }
 
     std::shared_ptr<BitmapData> bitmapData_;
+    PixelWatch watch_;
     std::string pixelSnapping_;
     bool smoothing_;
 };

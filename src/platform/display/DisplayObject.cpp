@@ -20,6 +20,20 @@ uint64_t nextStamp() {
     return ++counter;
 }
 
+// Change tracking by epochs. A change stamps the node's changed scopes, and
+// the layer and render scopes of its ancestors, with the current epoch; a
+// stamp read while it holds the current epoch starts the next one, so any
+// later change gives every scope it reaches a value not seen before. Marking
+// stops at the first ancestor already stamped in this epoch: nothing was read
+// since, so its own ancestors carry the epoch too. A burst of changes thus
+// costs little more than its number, and a read costs one load.
+uint64_t changeEpoch = 1;
+
+uint64_t observed(uint64_t stamp) {
+    if (stamp == changeEpoch) ++changeEpoch;
+    return stamp;
+}
+
 constexpr double DEGREES = 180.0 / std::numbers::pi;
 
 double normalizedDegrees(double degrees) {
@@ -77,7 +91,8 @@ bool isBroadcastType(std::string_view type) { return type == Event::ENTER_FRAME 
 // Every live display object joins its runtime's table, and the table of the
 // broadcast type it listens for: the receivers of broadcast events.
 DisplayObject::DisplayObject()
-    : stamp_(nextStamp()), serial_(nextStamp()), liveObjects_(Runtime::current().liveObjects()) {
+    : ownLook_(changeEpoch), layer_(changeEpoch), render_(changeEpoch), serial_(nextStamp()),
+      liveObjects_(Runtime::current().liveObjects()) {
     liveObjects_->all[serial_] = this;
 }
 
@@ -227,6 +242,7 @@ void DisplayObject::setAlpha(double v) {
 void DisplayObject::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
+    if (auto p = parent()) p->childShown(*this, v);
     placementChanged();
 }
 
@@ -276,45 +292,31 @@ void DisplayObject::setScale9Grid(const std::shared_ptr<Rectangle>& grid) {
     appearanceChanged();
 }
 
-void DisplayObject::contentChanged() { contentStamp_ = nextStamp(); }
-
-void DisplayObject::appearanceChanged() { stamp_ = nextStamp(); }
-
-void DisplayObject::placementChanged() { placementStamp_ = nextStamp(); }
-
-namespace {
-// FNV-style mixing: any change of any part gives another value.
-struct StampMix {
-    uint64_t h = 1469598103934665603ull;
-    void operator()(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
-};
-}  // namespace
-
-uint64_t DisplayObject::ownLookStamp() const {
-    StampMix mix;
-    mix(stamp_);
-    mix(contentStamp());
-    // A bitmap fill's pixels can change with the drawing untouched.
-    if (const Graphics* g = graphicsSurface()) mix(g->fillPixelsStamp());
-    return mix.h;
+void DisplayObject::contentChanged() {
+    contentStamp_ = nextStamp();
+    lookChanged();
 }
 
-uint64_t DisplayObject::layerStamp() const {
-    StampMix mix;
-    mix(ownLookStamp());
-    if (const auto* kids = childNodes()) {
-        mix(kids->size());
-        for (const auto& child : *kids) mix(child->renderStamp());
-    }
-    return mix.h;
+void DisplayObject::appearanceChanged() { lookChanged(); }
+
+void DisplayObject::placementChanged() {
+    render_ = changeEpoch;
+    subtreeChanged();
 }
 
-uint64_t DisplayObject::renderStamp() const {
-    StampMix mix;
-    mix(placementStamp_);
-    mix(layerStamp());
-    return mix.h;
+void DisplayObject::lookChanged() {
+    ownLook_ = layer_ = render_ = changeEpoch;
+    subtreeChanged();
 }
+
+void DisplayObject::subtreeChanged() {
+    for (auto p = parent_.lock(); p && p->layer_ != changeEpoch; p = p->parent_.lock())
+        p->layer_ = p->render_ = changeEpoch;
+}
+
+uint64_t DisplayObject::ownLookStamp() const { return observed(ownLook_); }
+uint64_t DisplayObject::layerStamp() const { return observed(layer_); }
+uint64_t DisplayObject::renderStamp() const { return observed(render_); }
 
 // --- Tree -----------------------------------------------------------------
 

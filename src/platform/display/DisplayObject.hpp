@@ -177,6 +177,12 @@ public:
     virtual Box opaqueBounds() const;
     // The children, for containers; null for leaves.
     virtual const std::vector<std::shared_ptr<DisplayObject>>* childNodes() const { return nullptr; }
+    // The visible children in order, for the renderer: a long list that
+    // shows a few children costs only those. Null for leaves.
+    virtual const std::vector<const DisplayObject*>* shownChildNodes() const { return nullptr; }
+    // Change tracking. Every change marks the node and its ancestors, so a
+    // stamp costs one read however large the tree: hidden subtrees are
+    // tracked but never walked.
     // Changes whenever anything this node draws (itself and its children)
     // may have changed, its placement and alpha included.
     uint64_t renderStamp() const;
@@ -188,7 +194,7 @@ public:
     // drawn (filters, colour transform, clip).
     uint64_t ownLookStamp() const;
     // Changes with the node's own content only.
-    virtual uint64_t contentStamp() const { return contentStamp_; }
+    uint64_t contentStamp() const { return contentStamp_; }
 
     std::string toString() const override;
 
@@ -202,7 +208,8 @@ public:
 protected:
     std::shared_ptr<EventDispatcher> propagationParent() const override;
     void listenedTypeChanged(const std::string& type, bool listened) override;
-    // The node's own content changed.
+    // The node's own content changed (a leaf's drawing, an image's pixels,
+    // a text): leaf classes call it whenever what drawContent paints changes.
     void contentChanged();
     // Something about how the node is drawn changed: in its own
     // coordinates, or only where and how opaque it is put.
@@ -212,6 +219,10 @@ protected:
 private:
     friend class DisplayObjectContainer;
     friend class Stage;
+
+    void lookChanged();
+    // Marks the ancestors: something below them changed.
+    void subtreeChanged();
 
     bool hitTestShape(double globalX, double globalY) const;
     Box globalBounds() const;
@@ -230,10 +241,14 @@ private:
     std::optional<Box> scale9Grid_;
     std::weak_ptr<DisplayObjectContainer> parent_;
     std::weak_ptr<Stage> stage_;
-    uint64_t stamp_ = 0;
-    uint64_t placementStamp_ = 0;
+    // The change epochs (see DisplayObject.cpp) of the last change of the
+    // own look, of the look with the children, and of all with placement.
+    uint64_t ownLook_ = 0;
+    uint64_t layer_ = 0;
+    uint64_t render_ = 0;
     uint64_t contentStamp_ = 0;
     uint64_t serial_ = 0;
+    size_t slot_ = 0;  // the index among the parent's children
     std::shared_ptr<LiveObjects> liveObjects_;  // its runtime's (see Runtime)
 };
 
@@ -287,6 +302,7 @@ public:
 
     const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
     const std::vector<std::shared_ptr<DisplayObject>>* childNodes() const override { return &children_; }
+    const std::vector<const DisplayObject*>* shownChildNodes() const override { return &shown_; }
 
     // Whether the children take pointer input.
     bool mouseChildren() const { return mouseChildren_; }
@@ -295,12 +311,20 @@ public:
     void setTabChildren(bool v) { tabChildren_ = v; }
 
 private:
+    friend class DisplayObject;
+
     size_t checkedIndex(int index, size_t limit) const;
     size_t indexOf(const DisplayObject* child) const;  // ArgumentError when absent
     void insertAt(const std::shared_ptr<DisplayObject>& child, size_t index);
     std::shared_ptr<DisplayObject> eraseAt(size_t index);
+    // Keeping each child's slot and the list of visible children.
+    void renumberFrom(size_t index);
+    void childShown(const DisplayObject& child, bool shown);
+    void reorderShown();
 
     std::vector<std::shared_ptr<DisplayObject>> children_;
+    // The visible children, in the order of their slots.
+    std::vector<const DisplayObject*> shown_;
     bool mouseChildren_ = true;
     bool tabChildren_ = true;
 };

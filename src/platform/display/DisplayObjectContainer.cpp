@@ -68,6 +68,8 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(const std::sha
 
 void DisplayObjectContainer::insertAt(const std::shared_ptr<DisplayObject>& child, size_t index) {
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+    renumberFrom(index);
+    if (child->visible()) childShown(*child, true);
     child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(shared_from_this());
     appearanceChanged();
     child->dispatchEvent(make<Event>(Event::ADDED, true));
@@ -111,8 +113,10 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::eraseAt(size_t index) {
     }
     // The listeners may have moved the child already.
     if (child->parent().get() != this) return child;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    const size_t slot = child->slot_;
+    if (child->visible()) childShown(*child, false);
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(slot));
+    renumberFrom(slot);
     child->parent_.reset();
     std::vector<std::shared_ptr<DisplayObject>> subtree;
     collectSubtree(child, subtree);
@@ -146,6 +150,8 @@ void DisplayObjectContainer::setChildIndex(const std::shared_ptr<DisplayObject>&
     std::shared_ptr<DisplayObject> held = children_[from];
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(from));
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(to), held);
+    renumberFrom(std::min(from, to));
+    reorderShown();
     appearanceChanged();
 }
 
@@ -153,6 +159,8 @@ void DisplayObjectContainer::swapChildren(const std::shared_ptr<DisplayObject>& 
                                           const std::shared_ptr<DisplayObject>& b) {
     size_t i = indexOf(a.get()), j = indexOf(b.get());
     std::swap(children_[i], children_[j]);
+    renumberFrom(std::min(i, j));
+    reorderShown();
     appearanceChanged();
 }
 
@@ -161,6 +169,8 @@ void DisplayObjectContainer::swapChildrenAt(int a, int b) {
     size_t i = checkedIndex(a, last), j = checkedIndex(b, last);
     if (children_.empty()) throw RangeError("swapChildrenAt: no children");
     std::swap(children_[i], children_[j]);
+    renumberFrom(std::min(i, j));
+    reorderShown();
     appearanceChanged();
 }
 
@@ -176,9 +186,28 @@ size_t DisplayObjectContainer::checkedIndex(int index, size_t limit) const {
 }
 
 size_t DisplayObjectContainer::indexOf(const DisplayObject* child) const {
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == child) return i;
+    if (child && child->slot_ < children_.size() && children_[child->slot_].get() == child) return child->slot_;
     throw ArgumentError("the node is not a child of this container");
+}
+
+// --- Slots and the visible children ---------------------------------------
+
+void DisplayObjectContainer::renumberFrom(size_t index) {
+    for (size_t i = index; i < children_.size(); ++i) children_[i]->slot_ = i;
+}
+
+// Called while the child is in its slot here; the list stays in slot order.
+void DisplayObjectContainer::childShown(const DisplayObject& child, bool shown) {
+    auto at = std::lower_bound(shown_.begin(), shown_.end(), child.slot_,
+                               [](const DisplayObject* c, size_t slot) { return c->slot_ < slot; });
+    const bool listed = at != shown_.end() && *at == &child;
+    if (shown && !listed) shown_.insert(at, &child);
+    if (!shown && listed) shown_.erase(at);
+}
+
+void DisplayObjectContainer::reorderShown() {
+    std::sort(shown_.begin(), shown_.end(),
+              [](const DisplayObject* a, const DisplayObject* b) { return a->slot_ < b->slot_; });
 }
 
 namespace {

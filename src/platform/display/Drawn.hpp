@@ -1,8 +1,8 @@
 #pragma once
 // What Shape and Sprite share: a vector drawing surface as the node's own
-// content, drawn, measured and hit-tested through it.
+// content, drawn, measured and hit-tested through it. The node owns the
+// surface and hears of its every change.
 
-#include <cstdint>
 #include <memory>
 
 #include "platform/display/DisplayObject.hpp"
@@ -11,7 +11,7 @@
 namespace platform {
 
 template <typename Node>
-class Drawn : public Node {
+class Drawn : public Node, private Graphics::Owner {
 public:
     const std::shared_ptr<Graphics>& graphics() const { return graphics_; }
 
@@ -19,12 +19,17 @@ public:
     Box contentBounds(bool withStrokes) const override { return graphics_->bounds(withStrokes); }
     bool hitTestContent(double localX, double localY) const override { return graphics_->hitTest(localX, localY); }
     const Graphics* graphicsSurface() const override { return graphics_.get(); }
-    uint64_t contentStamp() const override { return Node::contentStamp() * 31 + graphics_->version(); }
 
 protected:
-    Drawn() : graphics_(make<Graphics>()) {}
+    Drawn() : graphics_(make<Graphics>()) { graphics_->setOwner(this); }
+    // The surface may outlive the node (a caller kept it).
+    ~Drawn() override { graphics_->setOwner(nullptr); }
+    Drawn(const Drawn&) = delete;
+    Drawn& operator=(const Drawn&) = delete;
 
 private:
+    void graphicsChanged() override { this->contentChanged(); }
+
     std::shared_ptr<Graphics> graphics_;
 };
 

@@ -97,7 +97,21 @@ void Graphics::drawRoundRectValue(double x, double y, double w, double h, double
 
 // --- Styles -----------------------------------------------------------------
 
-void Graphics::changed() { ++version_; }
+void Graphics::changed() {
+    ++version_;
+    if (owner_) owner_->graphicsChanged();
+}
+
+// A filled image's pixels change without a drawing command.
+void Graphics::pixelsChanged() {
+    if (owner_) owner_->graphicsChanged();
+}
+
+void Graphics::watchFill(BitmapData* bitmap) {
+    for (const auto& w : fillWatches_)
+        if (w->source() == bitmap) return;
+    fillWatches_.push_back(std::make_unique<PixelWatch>(bitmap, static_cast<PixelObserver*>(this)));
+}
 
 Graphics::Figure& Graphics::figure() {
     if (figures_.empty()) figures_.emplace_back();
@@ -141,6 +155,7 @@ void Graphics::beginBitmapFill(const std::shared_ptr<BitmapData>& bitmap, const 
     if (matrix) cairo_matrix_init(&fill.matrix, matrix->a, matrix->b, matrix->c, matrix->d, matrix->tx, matrix->ty);
     fill.repeat = repeat;
     fill.smooth = smooth;
+    watchFill(bitmap.get());
     startFigure(std::move(fill));
 }
 
@@ -175,6 +190,7 @@ void Graphics::lineStyle(double thickness, uint32_t color, double alpha, const s
 
 void Graphics::clear() {
     figures_.clear();
+    fillWatches_.clear();
     line_ = LineStyle{};
     penX_ = penY_ = startX_ = startY_ = 0;
     changed();
@@ -315,14 +331,6 @@ bool Graphics::hasBitmapFill() const {
     for (const auto& fig : figures_)
         if (fig.fill.kind == FillStyle::Kind::Bitmap) return true;
     return false;
-}
-
-uint64_t Graphics::fillPixelsStamp() const {
-    uint64_t h = 0;
-    for (const auto& fig : figures_)
-        if (fig.fill.kind == FillStyle::Kind::Bitmap)
-            h = (h * 31 + fig.fill.bitmap->version()) * 31 + reinterpret_cast<uintptr_t>(fig.fill.bitmap->surface());
-    return h;
 }
 
 Box Graphics::bounds(bool withStrokes) const {

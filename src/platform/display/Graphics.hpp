@@ -21,6 +21,7 @@
 
 #include "platform/display/Box.hpp"
 #include "platform/core/Reflection.hpp"
+#include "platform/pixels/PixelWatch.hpp"
 
 namespace platform {
 
@@ -39,9 +40,20 @@ struct NineSlice {
     bool operator==(const NineSlice&) const = default;
 };
 
-class Graphics : public Reflected {
+class Graphics : public Reflected, private PixelObserver {
     PLATFORM_REFLECTED(Graphics)
 public:
+    // The node that shows the drawing, told of every change of it, the
+    // pixels of its bitmap fills included.
+    class Owner {
+    public:
+        virtual void graphicsChanged() = 0;
+
+    protected:
+        ~Owner() = default;
+    };
+    void setOwner(Owner* owner) { owner_ = owner; }
+
     static constexpr double NO_LINE = std::numeric_limits<double>::quiet_NaN();
 
     // color is 0xRRGGBB; alpha 0..1.
@@ -76,9 +88,6 @@ public:
     uint64_t version() const { return version_; }
     // Whether a fill paints a bitmap.
     bool hasBitmapFill() const;
-    // Changes when the pixels of a filled bitmap change (which version()
-    // does not follow).
-    uint64_t fillPixelsStamp() const;
     bool empty() const;
     // The largest rectangle that one figure fills with opaque paint (a solid
     // colour or an opaque image), for the renderer to skip what lies under
@@ -138,6 +147,8 @@ private:
     void segment(const PathOp& op, double endX, double endY);
     void closeSubpath();
     void changed();
+    void pixelsChanged() override;
+    void watchFill(BitmapData* bitmap);
 
     static void appendPath(cairo_t* cr, const Path& path, const NineSlice* slice);
     void paintFill(cairo_t* cr, const Figure& fig, double alpha, const NineSlice* slice) const;
@@ -148,6 +159,9 @@ private:
     double penX_ = 0, penY_ = 0;
     double startX_ = 0, startY_ = 0;  // the current subpath's first point
     uint64_t version_ = 0;
+    Owner* owner_ = nullptr;
+    // One per image that a fill paints.
+    std::vector<std::unique_ptr<PixelWatch>> fillWatches_;
     mutable uint64_t boundsVersion_[2] = {~0ull, ~0ull};
     mutable Box bounds_[2];
 };

@@ -115,8 +115,8 @@ Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alph
     cairo_matrix_multiply(&m, &local, &parent);
     if (!axisAligned(m) || m.xx <= 0 || m.yy <= 0) return Box{};
     Box best = wholePixelsOf(node.opaqueBounds().transformed(m));
-    if (const auto* kids = node.childNodes(); kids && depth > 0)
-        for (const auto& child : *kids) {
+    if (const auto* kids = node.shownChildNodes(); kids && depth > 0)
+        for (const DisplayObject* child : *kids) {
             Box c = coverOf(*child, m, alpha, depth - 1);
             if (area(c) > area(best)) best = c;
         }
@@ -199,7 +199,8 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
     State state{stage.renderMatrix(), 1,
                 Box::of(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)), true};
     filterScale_ = std::sqrt(std::fabs(state.parent.xx * state.parent.yy - state.parent.xy * state.parent.yx));
-    const bool hidden = std::any_of(stage.children().begin(), stage.children().end(), [&](const auto& child) {
+    const auto& shown = *stage.shownChildNodes();
+    const bool hidden = std::any_of(shown.begin(), shown.end(), [&](const DisplayObject* child) {
         return encloses(coverOf(*child, state.parent, 1, COVER_DEPTH), state.clip);
     });
     if (!hidden) {
@@ -216,18 +217,19 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
     prune();
 }
 
+// Hidden children are not looked at: a long list that shows a few costs those.
 void Renderer::renderChildren(cairo_t* cr, const DisplayObject& node, const State& state) {
-    const auto* kids = node.childNodes();
+    const auto* kids = node.shownChildNodes();
     if (!kids || kids->empty()) return;
     // Each child's cover, topmost deepest in the stack: before a child is
     // drawn its own goes, leaving those of the children above it.
     const size_t base = covers_.size();
     for (auto it = kids->rbegin(); it != kids->rend(); ++it) {
         Box c = coverOf(**it, state.parent, state.alpha, COVER_DEPTH).intersected(state.clip);
-        if (!c.empty) covers_.push_back(Cover{c, it->get()});
+        if (!c.empty) covers_.push_back(Cover{c, *it});
     }
-    for (const auto& child : *kids) {
-        if (covers_.size() > base && covers_.back().owner == child.get()) covers_.pop_back();
+    for (const DisplayObject* child : *kids) {
+        if (covers_.size() > base && covers_.back().owner == child) covers_.pop_back();
         if (covered(state.clip)) {
             ++coveredNodes_;
             continue;

@@ -29,8 +29,9 @@ bool covers(const DisplayObject& node, double px, double py) {
 
 bool coversLocal(const DisplayObject& node, double lx, double ly) {
     if (node.hitTestContent(lx, ly)) return true;
-    if (const auto* kids = node.childNodes())
-        for (const auto& child : *kids)
+    // Hidden children take no input: only the shown ones are looked at.
+    if (const auto* kids = node.shownChildNodes())
+        for (const DisplayObject* child : *kids)
             if (covers(*child, lx, ly)) return true;
     return false;
 }
@@ -50,7 +51,7 @@ InteractiveObject* targetLocal(const DisplayObject& node, double lx, double ly) 
     const bool catches = self->mouseEnabled();
     const auto* container = dynamic_cast<const DisplayObjectContainer*>(&node);
     if (container && !container->mouseChildren()) return catches && coversLocal(node, lx, ly) ? self : nullptr;
-    if (const auto* kids = node.childNodes()) {
+    if (const auto* kids = node.shownChildNodes()) {
         for (auto it = kids->rbegin(); it != kids->rend(); ++it) {
             const DisplayObject& child = **it;
             if (dynamic_cast<const InteractiveObject*>(&child)) {
@@ -67,7 +68,8 @@ InteractiveObject* targetLocal(const DisplayObject& node, double lx, double ly) 
 
 std::shared_ptr<InteractiveObject> pointerTargetAt(Stage& stage, double stageX, double stageY) {
     // The stage's own coordinates are stage coordinates: no transform of its own.
-    for (auto it = stage.children().rbegin(); it != stage.children().rend(); ++it) {
+    const auto& shown = *stage.shownChildNodes();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         const DisplayObject& child = **it;
         InteractiveObject* t = nullptr;
         if (dynamic_cast<const InteractiveObject*>(&child)) t = target(child, stageX, stageY);

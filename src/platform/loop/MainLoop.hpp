@@ -11,7 +11,7 @@
 //   3. the composite of the stage, handed to the backend, when the stage's
 //      change stamp, the window size or a render request changed since the
 //      last one, or the renderer asked for one more (an idle stage costs
-//      one walk of its stamps).
+//      one read of its stamp, which every change below it renews).
 // Then it waits until the next timer, or the next frame while anything
 // needs frames: a listener of "enterFrame" (tweens and the toolkit's
 // deferred calls among them), a stage change, render request or window

@@ -72,7 +72,14 @@ BitmapData::BitmapData(cairo_surface_t* adoptedSurface, bool transparent)
 }
 
 BitmapData::~BitmapData() {
+    for (PixelWatch* w : watches_) w->source_ = nullptr, w->observer_ = nullptr;
     if (surface_) cairo_surface_destroy(surface_);
+}
+
+void BitmapData::pixelsChanged() {
+    ++version_;
+    // By index, so that a watcher leaving while told cannot break the walk.
+    for (size_t i = 0; i < watches_.size(); ++i) watches_[i]->observer_->pixelsChanged();
 }
 
 void BitmapData::checkAlive() const {
@@ -128,7 +135,7 @@ uint32_t* BitmapData::beginWrite() { return beginRead(); }
 
 void BitmapData::endWrite() {
     cairo_surface_mark_dirty(surface_);
-    ++version_;
+    pixelsChanged();
 }
 
 uint32_t BitmapData::toStored(uint32_t argb) const {
@@ -307,7 +314,7 @@ void BitmapData::dispose() {
     if (!surface_) return;
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    ++version_;
+    pixelsChanged();
 }
 
 }  // namespace platform

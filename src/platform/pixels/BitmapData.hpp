@@ -9,7 +9,7 @@
 // is gone and the pixel reads 0. An opaque image keeps alpha 255 everywhere.
 //
 // Every operation that changes pixels increments version(), which keys the
-// renderer's caches. After dispose() every operation on it, or with it as
+// renderer's caches, and tells the image's watchers (see PixelWatch). After dispose() every operation on it, or with it as
 // a source, raises Error; disposed(), version() and surface() (null then)
 // stay usable, and paintInto() paints nothing, so a render pass survives.
 
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/pixels/BitmapDrawable.hpp"
+#include "platform/pixels/PixelWatch.hpp"
 #include "platform/display/Geometry.hpp"
 #include "platform/core/Reflection.hpp"
 
@@ -140,7 +141,11 @@ public:
     PixelRect clipToImage(const Rectangle& area) const;
 
 private:
+    friend class PixelWatch;
+
     void checkAlive() const;
+    // Counts a change of the pixels and tells the watchers.
+    void pixelsChanged();
     // Raw premultiplied rows, after flushing cairo's pending drawing.
     uint32_t* beginRead() const;
     uint32_t* beginWrite();
@@ -163,6 +168,7 @@ private:
     int lockDepth_ = 0;
     mutable uint64_t opaqueVersion_ = ~uint64_t(0);
     mutable bool opaque_ = false;
+    std::vector<PixelWatch*> watches_;
 };
 
 }  // namespace platform

@@ -129,7 +129,7 @@ void BitmapData::draw(const BitmapDrawable& source, const Matrix* matrix, const 
     else
         drawWithCairo(src, matrix, colorTransform, blendMode == BlendMode::Multiply, clip, smoothing);
     if (!transparent_) forceOpaque(clip);
-    ++version_;
+    pixelsChanged();
 }
 
 void BitmapData::drawWithCairo(const BitmapDrawable& source, const Matrix* matrix,
