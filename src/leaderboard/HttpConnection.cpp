@@ -4,7 +4,7 @@
 
 #include "leaderboard/HttpConnection.hpp"
 
-#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/string.hpp>
@@ -171,20 +171,20 @@ void HttpConnection::onReadFailed(error_code ec) {
     refuse(400, "malformed request");
 }
 
-// A submit is answered once the storage has it, maybe from the storage's
-// thread: the answer comes back to this connection's thread, and the work
-// guard keeps the reactor running until then (also while stopping). The
-// storage bounds its own time, so the connection has no deadline meanwhile.
+// A submit is answered once the storage has it: the storage's thread
+// hands the rest back to this connection's thread, and the work guard
+// keeps the reactor running until then (also while stopping). The storage
+// bounds its own time, so the connection has no deadline meanwhile.
 void HttpConnection::respond() {
     const bool close = !parser_->get().keep_alive() || ++served_ >= context_.settings.keepAliveMaxRequests ||
                        context_.server.stopping();
     deadline_ = std::chrono::steady_clock::time_point::max();
-    auto work = boost::asio::make_work_guard(socket_.get_executor());
-    context_.service.handle(serviceRequest(), [self = shared_from_this(), close, work](ServiceReply reply) {
-        boost::asio::dispatch(work.get_executor(), [self, close, reply = std::move(reply)]() mutable {
-            self->answer(std::move(reply), close);
-        });
-    });
+    auto resume = [work = boost::asio::make_work_guard(socket_.get_executor())](std::function<void()> task) {
+        boost::asio::post(work.get_executor(), std::move(task));
+    };
+    context_.service.handle(
+        serviceRequest(), [self = shared_from_this(), close](ServiceReply reply) { self->answer(std::move(reply), close); },
+        std::move(resume));
 }
 
 ServiceRequest HttpConnection::serviceRequest() const {

@@ -40,9 +40,9 @@ Service::Service(Storage& storage, const manager::SWordFilter& filter, const Rat
       submitLimit_(limits.submitPerMinute),
       healthzLimit_(limits.healthzPerMinute) {}
 
-void Service::handle(const ServiceRequest& request, Answer answer) {
+void Service::handle(const ServiceRequest& request, Answer answer, Resume resume) {
     try {
-        route(request, answer);
+        route(request, answer, resume);
     } catch (...) {
         if (answer) answer(failure(std::current_exception()));  // else it went to the storage, which answers
     }
@@ -69,7 +69,7 @@ ServiceReply Service::failure(std::exception_ptr error) {
     }
 }
 
-void Service::route(const ServiceRequest& request, Answer& answer) {
+void Service::route(const ServiceRequest& request, Answer& answer, Resume& resume) {
     static constexpr std::array<Route, 3> ROUTES = {{
         {FETCH_PATH, "GET", &Service::fetch, &Service::fetchLimit_},
         {SUBMIT_PATH, "POST", nullptr, &Service::submitLimit_},
@@ -89,7 +89,7 @@ void Service::route(const ServiceRequest& request, Answer& answer) {
         reply.headers.emplace_back("Retry-After", std::to_string(limit.retryAfterSeconds()));
         return answer(std::move(reply));
     }
-    if (!route->read) return submit(request, answer);
+    if (!route->read) return submit(request, answer, resume);
     answer((this->*(route->read))(request));
 }
 
@@ -99,22 +99,28 @@ ServiceReply Service::fetch(const ServiceRequest& request) {
 }
 
 // Everything that can refuse the request raises before the game is handed
-// on; after that only `done` answers.
-void Service::submit(const ServiceRequest& request, Answer& answer) {
+// on; after that only the storage's call back answers. The storage's
+// thread does no more than hand the statistics back: it is the one thread
+// every submit goes through.
+void Service::submit(const ServiceRequest& request, Answer& answer, Resume& resume) {
     if (!isFormContent(request.contentType)) {
         throw RequestError(415, "the body must be application/x-www-form-urlencoded");
     }
     const Submission game = validateSubmission(parseForm(request.body), filter_);
-    storage_.storeLater(game, [this, answer = std::move(answer)](std::exception_ptr error, const Statistics& statistics) {
-        ServiceReply reply;
-        try {
-            if (error) std::rethrow_exception(error);
-            reply = {200, statisticsJson(statistics), {}};
-        } catch (...) {
-            reply = failure(std::current_exception());
-        }
-        answer(std::move(reply));
-    });
+    Storage::Stored done = [this, answer = std::move(answer), resume](std::exception_ptr error,
+                                                                      const Statistics& statistics) {
+        auto reply = [this, answer, error, statistics] {
+            try {
+                if (error) std::rethrow_exception(error);
+                answer({200, statisticsJson(statistics), {}});
+            } catch (...) {
+                answer(failure(std::current_exception()));
+            }
+        };
+        if (resume) resume(std::move(reply));
+        else reply();
+    };
+    storage_.storeLater(game, std::move(done));
 }
 
 ServiceReply Service::healthz(const ServiceRequest&) {

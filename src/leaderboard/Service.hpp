@@ -46,19 +46,22 @@ public:
     Service(Storage& storage, const manager::SWordFilter& filter, const RateLimits& limits, Log& log);
 
     using Answer = std::function<void(ServiceReply reply)>;
+    // Runs a task on the thread that asked (its event loop).
+    using Resume = std::function<void(std::function<void()> task)>;
 
-    // Answers the request once: at once for reads, once the game is stored
-    // for a submit, then maybe on the storage's thread. Never raises: every
+    // Answers the request once: at once for reads; for a submit once the
+    // game is stored, through `resume` when given (else on the storage's
+    // thread, which then also makes the answer). Never raises: every
     // failure becomes a JSON error reply.
-    void handle(const ServiceRequest& request, Answer answer);
+    void handle(const ServiceRequest& request, Answer answer, Resume resume = nullptr);
     // The same, waiting for the answer.
     ServiceReply handle(const ServiceRequest& request);
 
 private:
     ServiceReply fetch(const ServiceRequest& request);
-    void submit(const ServiceRequest& request, Answer& answer);
+    void submit(const ServiceRequest& request, Answer& answer, Resume& resume);
     ServiceReply healthz(const ServiceRequest& request);
-    void route(const ServiceRequest& request, Answer& answer);
+    void route(const ServiceRequest& request, Answer& answer, Resume& resume);
     ServiceReply failure(std::exception_ptr error);
 
     Storage& storage_;
