@@ -1,6 +1,5 @@
 #include "leaderboard/Log.hpp"
 
-#include <atomic>
 #include <ctime>
 
 namespace leaderboard {
@@ -9,8 +8,6 @@ namespace {
 
 // A buffer this full is written by its own thread at once.
 constexpr size_t BUFFER_LIMIT = 64 * 1024;
-
-std::atomic<uint64_t> nextLogId{1};
 
 // The date and time to the second change once a second: each thread keeps
 // its last one, so most lines only print their milliseconds.
@@ -53,7 +50,8 @@ std::string printable(std::string_view text, size_t limit) {
     return out;
 }
 
-Log::Log(std::FILE* out) : out_(out), id_(nextLogId++), flusher_([this] { flushEvery(); }) {}
+Log::Log(std::FILE* out)
+    : out_(out), buffers_([] { return std::make_unique<Buffer>(); }), flusher_([this] { flushEvery(); }) {}
 
 Log::~Log() {
     {
@@ -77,25 +75,8 @@ void Log::request(std::string_view method, std::string_view path, int status, st
            "\n");
 }
 
-// Each thread finds its buffer without a shared lock; only its first line
-// (for this log) looks it up.
-Log::Buffer& Log::threadBuffer() {
-    struct Cached {
-        uint64_t log = 0;
-        Buffer* buffer = nullptr;
-    };
-    thread_local Cached cached;
-    if (cached.log != id_) {
-        std::lock_guard lock(buffersMutex_);
-        std::unique_ptr<Buffer>& buffer = buffers_[std::this_thread::get_id()];
-        if (!buffer) buffer = std::make_unique<Buffer>();
-        cached = {id_, buffer.get()};
-    }
-    return *cached.buffer;
-}
-
 void Log::append(const std::string& text) {
-    Buffer& buffer = threadBuffer();
+    Buffer& buffer = buffers_.get();
     bool full = false;
     {
         std::lock_guard lock(buffer.mutex);
@@ -108,14 +89,11 @@ void Log::append(const std::string& text) {
 void Log::flush() {
     std::lock_guard write(writeMutex_);
     std::string text;
-    {
-        std::lock_guard lock(buffersMutex_);
-        for (auto& [thread, buffer] : buffers_) {
-            std::lock_guard hold(buffer->mutex);
-            text += buffer->text;
-            buffer->text.clear();
-        }
-    }
+    buffers_.forEach([&](Buffer& buffer) {
+        std::lock_guard hold(buffer.mutex);
+        text += buffer.text;
+        buffer.text.clear();
+    });
     if (text.empty()) return;
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fflush(out_);

@@ -10,14 +10,13 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
+
+#include "leaderboard/PerThread.hpp"
 
 namespace leaderboard {
 
@@ -41,14 +40,11 @@ private:
         std::string text;
     };
 
-    Buffer& threadBuffer();
     void append(const std::string& text);
     void flushEvery();
 
     std::FILE* out_;
-    const uint64_t id_;
-    std::mutex buffersMutex_;
-    std::unordered_map<std::thread::id, std::unique_ptr<Buffer>> buffers_;
+    PerThread<Buffer> buffers_;
     std::mutex writeMutex_;  // one flush at a time, so each thread's lines stay in order
     std::mutex stopMutex_;
     std::condition_variable stopped_;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace leaderboard {
 
 namespace {
@@ -12,14 +14,38 @@ std::string dumped(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// The answers read most often are written straight into one string: a
+// JSON tree for each costs more than reading the page. Texts that are
+// printable ASCII other than '"' and '\\' stand as they are; any other goes
+// through the JSON library, so every text is escaped as before.
+void appendString(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c != '"' && c != '\\' && static_cast<unsigned char>(c) < 0x80;
+    });
+    if (!plain) {
+        out += dumped(std::string(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 }  // namespace
 
 std::string playersJson(const std::vector<PlayerEntry>& players) {
-    nlohmann::ordered_json result = nlohmann::ordered_json::array();
+    std::string out = R"({"result":[)";
+    out.reserve(64 + players.size() * 96);
     for (const PlayerEntry& p : players) {
-        result.push_back({{"UserGUID", p.userGuid}, {"Username", p.username}, {"Actions", p.actions}});
+        out += out.back() == '[' ? R"({"UserGUID":)" : R"(,{"UserGUID":)";
+        appendString(out, p.userGuid);
+        out += R"(,"Username":)";
+        appendString(out, p.username);
+        out += R"(,"Actions":)";
+        appendString(out, p.actions);
+        out += '}';
     }
-    return dumped({{"result", std::move(result)}});
+    return out + "]}";
 }
 
 std::string statisticsJson(const Statistics& s) {
@@ -32,8 +58,10 @@ std::string statisticsJson(const Statistics& s) {
 }
 
 std::string healthJson(const StorageHealth& health) {
-    return dumped({{"status", health.ok ? "ok" : "error"},
-                   {"storage", {{"backend", health.backend}, {"ok", health.ok}, {"games", health.games}}}});
+    std::string out = health.ok ? R"({"status":"ok","storage":{"backend":)" : R"({"status":"error","storage":{"backend":)";
+    appendString(out, health.backend);
+    out += health.ok ? R"(,"ok":true,"games":)" : R"(,"ok":false,"games":)";
+    return out + std::to_string(health.games) + "}}";
 }
 
 std::string errorJson(std::string_view reason) { return dumped({{"status", "error"}, {"error", reason}}); }

@@ -11,6 +11,7 @@ namespace leaderboard {
 namespace {
 
 constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
+constexpr int64_t MAP_BYTES = int64_t{1} << 30;
 
 // The writer creates the file; its folder (the data folder) may be new.
 const std::string& withFolder(const std::string& path) {
@@ -25,47 +26,79 @@ const std::string& withFolder(const std::string& path) {
 
 SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
     : db(path, busyTimeoutMs),
+      begin(db.prepare("BEGIN")),
+      commit(db.prepare("COMMIT")),
       newest(db.prepare("SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC "
                         "LIMIT ?1 OFFSET ?2")),
       newestBelow(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id < ?3 "
                              "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
       buckets(db.prepare("SELECT bucket, players FROM newest_buckets ORDER BY bucket DESC")),
       games(db.prepare("SELECT players FROM statistics WHERE id = 1")),
-      players(db.prepare("SELECT newest_players FROM statistics WHERE id = 1")) {
+      counters(db.prepare("SELECT players, newest_players FROM statistics WHERE id = 1")) {
     db.exec("PRAGMA query_only = 1");
+    // Pages are read from a mapping of the file instead of one read call
+    // each; the kernel's page cache holds them once for all readers.
+    db.exec("PRAGMA mmap_size = " + std::to_string(MAP_BYTES));
 }
 
-// The first bucket page is cheap to skip into directly; deeper ones start
-// from the bucket that holds their first row.
-std::vector<PlayerEntry> SqliteStorage::Reader::page(int64_t skip, int count) {
-    sqlite::Statement* query = &newest;
-    int64_t below = 0;
-    if (skip >= (int64_t{1} << sqlite::BUCKET_SHIFT)) {
-        sqlite::ResetOnExit resetBuckets(buckets);
-        while (buckets.step()) {
-            const int64_t inBucket = buckets.columnInt(1);
-            if (skip < inBucket) {
-                below = (buckets.columnInt(0) + 1) << sqlite::BUCKET_SHIFT;
-                query = &newestBelow;
-                break;
-            }
-            skip -= inBucket;
-        }
-        if (!below) return {};
-    }
-    sqlite::ResetOnExit reset(*query);
-    query->bind(1, int64_t{count}).bind(2, skip);
-    if (below) query->bind(3, below);
+std::vector<PlayerEntry> SqliteStorage::Reader::rows(sqlite::Statement& query, int64_t skip, int count,
+                                                     int64_t below) {
+    sqlite::ResetOnExit reset(query);
+    query.bind(1, int64_t{count}).bind(2, skip);
+    if (below) query.bind(3, below);
     std::vector<PlayerEntry> entries;
-    while (query->step()) entries.push_back({query->columnText(0), query->columnText(1), query->columnText(2)});
+    entries.reserve(static_cast<size_t>(count));
+    while (query.step()) entries.push_back({query.columnText(0), query.columnText(1), query.columnText(2)});
     return entries;
+}
+
+void SqliteStorage::Reader::loadBuckets(int64_t stored) {
+    sqlite::ResetOnExit reset(buckets);
+    bucketCounts.clear();
+    while (buckets.step()) bucketCounts.emplace_back(buckets.columnInt(0), buckets.columnInt(1));
+    bucketsAt = stored;
+}
+
+// A deep page starts from the bucket that holds its first row, so it skips
+// at most a bucket's worth of rows. Past the last player it is empty,
+// found without walking the table.
+std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count) {
+    struct Snapshot {
+        Reader& r;
+        explicit Snapshot(Reader& reader) : r(reader) {
+            sqlite::ResetOnExit reset(r.begin);
+            r.begin.step();
+        }
+        ~Snapshot() {
+            try {
+                sqlite::ResetOnExit reset(r.commit);
+                r.commit.step();
+            } catch (const StorageError&) {
+                r.db.rollbackQuietly();
+            }
+        }
+    } snapshot(*this);
+    int64_t stored = 0;
+    int64_t players = 0;
+    {
+        sqlite::ResetOnExit reset(counters);
+        if (!counters.step()) throw StorageError("sqlite: the statistics row is missing");
+        stored = counters.columnInt(0);
+        players = counters.columnInt(1);
+    }
+    if (skip >= players) return {};
+    if (stored != bucketsAt) loadBuckets(stored);
+    for (const auto& [bucket, inBucket] : bucketCounts) {
+        if (skip < inBucket) return rows(newestBelow, skip, count, (bucket + 1) << sqlite::BUCKET_SHIFT);
+        skip -= inBucket;
+    }
+    return {};
 }
 
 SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings)
     : path_(path),
       writer_(withFolder(path), settings),
-      readers_(static_cast<size_t>(settings.threads),
-               [path, timeout = settings.busyTimeoutMs] { return std::make_unique<Reader>(path, timeout); }) {}
+      readers_([path, timeout = settings.busyTimeoutMs] { return std::make_unique<Reader>(path, timeout); }) {}
 
 // Reads may work while writes fail. After a failed write, a write that
 // changes nothing tells whether it was more than a passing fault; as it
@@ -79,35 +112,26 @@ bool SqliteStorage::writable() {
     return room && writer_.probe();
 }
 
-template <typename Use>
-auto SqliteStorage::read(Use&& use) {
-    // A failed SQLite read leaves the connection usable.
-    return readers_.with(std::forward<Use>(use));
-}
-
 Statistics SqliteStorage::store(const Submission& game) { return writer_.store(game); }
 
 void SqliteStorage::storeLater(const Submission& game, Stored done) { writer_.storeLater(game, std::move(done)); }
 
+// The first bucket's worth of rows is as cheap to skip as to look up.
+// A failed SQLite read leaves the connection usable.
 std::vector<PlayerEntry> SqliteStorage::newestPlayers(int64_t skip, int count) {
-    return read([&](Reader& r) {
-        if (skip >= (int64_t{1} << sqlite::BUCKET_SHIFT)) {
-            // A deep page past the last player is empty: say so without
-            // walking the table to find out.
-            sqlite::ResetOnExit reset(r.players);
-            if (!r.players.step() || skip >= r.players.columnInt(0)) return std::vector<PlayerEntry>{};
-        }
-        return r.page(skip, count);
-    });
+    Reader& r = readers_.get();
+    if (skip >= (int64_t{1} << sqlite::BUCKET_SHIFT)) return r.deepPage(skip, count);
+    return r.rows(r.newest, skip, count, 0);
 }
 
 StorageHealth SqliteStorage::health() {
     try {
-        const int64_t games = read([](Reader& r) {
+        Reader& r = readers_.get();
+        const int64_t games = [&] {
             sqlite::ResetOnExit reset(r.games);
             if (!r.games.step()) throw StorageError("sqlite: the statistics row is missing");
             return r.games.columnInt(0);
-        });
+        }();
         return {"sqlite", !writer_.failing() || writable(), games};
     } catch (const std::exception&) {
         return {"sqlite", false, 0};

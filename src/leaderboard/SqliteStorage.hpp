@@ -1,11 +1,14 @@
 #pragma once
 // Storage in one SQLite file (WAL): one writer connection with group
-// commit, a pool of reader connections that never wait for it.
+// commit, a reader connection for each thread that reads, which never
+// waits for the writer nor for another thread.
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "leaderboard/ConnectionPool.hpp"
+#include "leaderboard/PerThread.hpp"
 #include "leaderboard/SqliteDb.hpp"
 #include "leaderboard/SqliteWriter.hpp"
 #include "leaderboard/Storage.hpp"
@@ -25,22 +28,29 @@ private:
     struct Reader {
         Reader(const std::string& path, int busyTimeoutMs);
         sqlite::Database db;
+        sqlite::Statement begin;  // the statements of a deep page share one snapshot
+        sqlite::Statement commit;
         sqlite::Statement newest;  // from the top, skipping rows
         sqlite::Statement newestBelow;  // below a game id, skipping rows
         sqlite::Statement buckets;
         sqlite::Statement games;
-        sqlite::Statement players;
+        sqlite::Statement counters;
+        // The bucket counts (bucket, players; newest first) as they were
+        // when `bucketsAt` games were stored: each game stored changes that
+        // number, so while it stays, so do the counts.
+        int64_t bucketsAt = -1;
+        std::vector<std::pair<int64_t, int64_t>> bucketCounts;
 
-        std::vector<PlayerEntry> page(int64_t skip, int count);
+        std::vector<PlayerEntry> rows(sqlite::Statement& query, int64_t skip, int count, int64_t below);
+        std::vector<PlayerEntry> deepPage(int64_t skip, int count);
+        void loadBuckets(int64_t games);
     };
 
-    template <typename Use>
-    auto read(Use&& use);
     bool writable();
 
     std::string path_;
     sqlite::Writer writer_;
-    ConnectionPool<Reader> readers_;
+    PerThread<Reader> readers_;
 };
 
 }  // namespace leaderboard

@@ -75,12 +75,19 @@ TEST_F(SqliteStorageTest, PagesAtAnyDepthFollowTheNewestFirstOrder) {
             storage.store(game(guid, 3));
             order.insert(order.begin(), guid);
         }
-        for (int i = 0; i < 2600; i += 7) {  // older players play again: they move to the top
-            const std::string guid = "p" + std::to_string(i);
-            storage.store(game(guid, 4));
-            order.erase(std::find(order.begin(), order.end(), guid));
-            order.insert(order.begin(), guid);
-        }
+        const auto playAgain = [&](int first, int step) {  // older players play again: they move to the top
+            for (int i = first; i < 2600; i += step) {
+                const std::string guid = "p" + std::to_string(i);
+                storage.store(game(guid, 4));
+                order.erase(std::find(order.begin(), order.end(), guid));
+                order.insert(order.begin(), guid);
+            }
+        };
+        playAgain(0, 7);
+        expectPages(storage);
+        // The same thread reads through the same connection, which keeps
+        // the bucket counts between fetches: they must not outlive a store.
+        playAgain(1, 11);
         expectPages(storage);
     }
     sqlite3* db = nullptr;
