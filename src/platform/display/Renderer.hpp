@@ -17,7 +17,8 @@
 // render cache's budget.
 //
 // What lies outside the visible area is skipped, and so is what an opaque,
-// axis-aligned node above covers wholly (the stage colour included).
+// axis-aligned node above covers wholly (the stage colour included). Hidden
+// children are not visited at all: a container keeps its visible ones.
 
 #include <cairo.h>
 
