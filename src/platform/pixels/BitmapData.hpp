@@ -9,9 +9,10 @@
 // is gone and the pixel reads 0. An opaque image keeps alpha 255 everywhere.
 //
 // Every operation that changes pixels increments version(), which keys the
-// renderer's caches, and tells the image's watchers (see PixelWatch). After dispose() every operation on it, or with it as
-// a source, raises Error; disposed(), version() and surface() (null then)
-// stay usable, and paintInto() paints nothing, so a render pass survives.
+// renderer's caches, and tells the image's watchers (see PixelWatch). After
+// dispose() every operation on it, or with it as a source, raises Error;
+// disposed(), version() and surface() (null then) stay usable, and
+// paintInto() paints nothing, so a render pass survives.
 
 #include <cairo.h>
 
