@@ -27,6 +27,8 @@ Result::~Result() { PQclear(result_); }
 
 int Result::rows() const { return PQntuples(result_); }
 
+bool Result::isNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
+
 std::string Result::text(int row, int column) const {
     return std::string(PQgetvalue(result_, row, column), static_cast<size_t>(PQgetlength(result_, row, column)));
 }

@@ -22,6 +22,7 @@ public:
     Result& operator=(Result&&) = delete;
 
     int rows() const;
+    bool isNull(int row, int column) const;
     std::string text(int row, int column) const;
     int64_t integer(int row, int column) const;
 

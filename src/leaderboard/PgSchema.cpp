@@ -50,6 +50,39 @@ INSERT INTO statistics_shards (shard) SELECT generate_series(0, 31);
 ALTER TABLE statistics_shards ADD COLUMN newest_players BIGINT NOT NULL DEFAULT 0;
 UPDATE statistics_shards SET newest_players = (SELECT count(*) FROM newest_games) WHERE shard = 0;
 )sql",
+    // Players per bucket of 512 game ids (BUCKET_SHIFT), for pages at depth.
+    // A trigger keeps them, as it sees the game id a player's row leaves.
+    // Each change goes to a shard picked at random: every new game lands in
+    // the newest bucket, whose single row would queue all submits.
+    R"sql(
+CREATE TABLE newest_buckets (
+    bucket BIGINT NOT NULL,
+    shard SMALLINT NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (bucket, shard)
+);
+INSERT INTO newest_buckets SELECT game_id >> 9, 0, count(*) FROM newest_games GROUP BY game_id >> 9;
+CREATE FUNCTION count_newest_bucket() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    pick SMALLINT := floor(random() * 32);
+BEGIN
+    IF TG_OP = 'UPDATE' AND OLD.game_id >> 9 = NEW.game_id >> 9 THEN
+        RETURN NULL;
+    END IF;
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        INSERT INTO newest_buckets VALUES (OLD.game_id >> 9, pick, -1)
+        ON CONFLICT (bucket, shard) DO UPDATE SET players = newest_buckets.players - 1;
+    END IF;
+    IF TG_OP IN ('INSERT', 'UPDATE') THEN
+        INSERT INTO newest_buckets VALUES (NEW.game_id >> 9, pick, 1)
+        ON CONFLICT (bucket, shard) DO UPDATE SET players = newest_buckets.players + 1;
+    END IF;
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER newest_games_buckets AFTER INSERT OR UPDATE OF game_id OR DELETE ON newest_games
+    FOR EACH ROW EXECUTE FUNCTION count_newest_bucket();
+)sql",
 };
 
 int64_t currentVersion(Connection& db) {

@@ -38,13 +38,26 @@ FROM statistics_shards
 constexpr const char* NEWEST_PLAYERS =
     "SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint";
 
-// For a deep page: one past the last player is empty, and the condition is
-// evaluated once, before the table is walked. Shallow pages skip the sum.
-constexpr const char* NEWEST_PLAYERS_DEEP =
-    "SELECT user_guid, username, actions FROM newest_games "
-    "WHERE $2::bigint < (SELECT sum(newest_players) FROM statistics_shards) "
-    "ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint";
-constexpr int64_t SHALLOW_SKIP = 512;
+// A deep page starts below the bucket that holds its first row, found from
+// bucket counts this instance keeps. The first column says how many games
+// were stored: when that is not the number the counts were read at ($4),
+// the page is not read (a null row), since the counts may be out of date;
+// $4 < 0 reads it anyway.
+constexpr const char* NEWEST_PLAYERS_BELOW = R"sql(
+SELECT k.games, g.user_guid, g.username, g.actions
+FROM (SELECT coalesce(sum(players), 0) AS games FROM statistics_shards) k
+LEFT JOIN LATERAL (
+    SELECT user_guid, username, actions FROM newest_games
+    WHERE game_id < $3::bigint AND ($4::bigint < 0 OR k.games = $4::bigint)
+    ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint
+) g ON true
+)sql";
+constexpr const char* BUCKET_COUNTS = R"sql(
+SELECT (SELECT coalesce(sum(players), 0) FROM statistics_shards), bucket, sum(players)
+FROM newest_buckets GROUP BY bucket HAVING sum(players) > 0 ORDER BY bucket DESC
+)sql";
+// Skipping up to a bucket's worth of rows costs no more than finding them.
+constexpr int64_t SHALLOW_SKIP = int64_t{1} << postgres::BUCKET_SHIFT;
 
 constexpr const char* COUNT_GAMES = "SELECT coalesce(sum(players), 0) FROM statistics_shards";
 
@@ -57,7 +70,8 @@ std::unique_ptr<postgres::Connection> connect(const std::string& url) {
     db->exec("SET statement_timeout = '10s'");
     db->prepare("store_game", STORE_GAME);
     db->prepare("newest_players", NEWEST_PLAYERS);
-    db->prepare("newest_players_deep", NEWEST_PLAYERS_DEEP);
+    db->prepare("newest_players_below", NEWEST_PLAYERS_BELOW);
+    db->prepare("bucket_counts", BUCKET_COUNTS);
     db->prepare("count_games", COUNT_GAMES);
     db->prepare("probe_write", PROBE_WRITE);
     return db;
@@ -111,10 +125,60 @@ Statistics PgStorage::store(const Submission& game) {
     });
 }
 
+std::pair<int64_t, int64_t> PgStorage::Buckets::locate(int64_t skip) const {
+    for (const auto& [bucket, players] : counts) {
+        if (skip < players) return {(bucket + 1) << postgres::BUCKET_SHIFT, skip};
+        skip -= players;
+    }
+    return {-1, 0};
+}
+
+std::shared_ptr<const PgStorage::Buckets> PgStorage::loadBuckets(postgres::Connection& db) {
+    const postgres::Result r = db.run("bucket_counts", {});
+    auto buckets = std::make_shared<Buckets>();
+    for (int i = 0; i < r.rows(); ++i) {
+        buckets->games = r.integer(i, 0);
+        buckets->counts.emplace_back(r.integer(i, 1), r.integer(i, 2));
+    }
+    std::lock_guard lock(bucketsMutex_);
+    buckets_ = buckets;
+    return buckets;
+}
+
+// With the counts in hand a deep page is one round trip. Were games stored
+// since they were read, they are read again and the page follows them
+// without a further check: under a stream of submits they would never be
+// quite current, and the page is then as old as one statement.
+std::vector<PlayerEntry> PgStorage::deepPage(postgres::Connection& db, int64_t skip, int count) {
+    std::shared_ptr<const Buckets> buckets;
+    {
+        std::lock_guard lock(bucketsMutex_);
+        buckets = buckets_;
+    }
+    for (bool checked = true;; checked = false) {
+        if (!buckets) buckets = loadBuckets(db);
+        const auto [below, offset] = buckets->locate(skip);
+        const int64_t expected = checked ? buckets->games : -1;
+        const std::array<std::string, 4> params = {std::to_string(count), std::to_string(offset), std::to_string(below),
+                                                   std::to_string(expected)};
+        const postgres::Result r = db.run("newest_players_below", params);
+        if (checked && r.integer(0, 0) != buckets->games) {
+            buckets = nullptr;
+            continue;
+        }
+        std::vector<PlayerEntry> players;
+        for (int i = 0; i < r.rows(); ++i) {
+            if (!r.isNull(i, 1)) players.push_back({r.text(i, 1), r.text(i, 2), r.text(i, 3)});
+        }
+        return players;
+    }
+}
+
 std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
-    const std::array<std::string, 2> params = {std::to_string(count), std::to_string(skip)};
     return withConnection([&](postgres::Connection& db) {
-        const postgres::Result r = db.run(skip < SHALLOW_SKIP ? "newest_players" : "newest_players_deep", params);
+        if (skip >= SHALLOW_SKIP) return deepPage(db, skip, count);
+        const std::array<std::string, 2> params = {std::to_string(count), std::to_string(skip)};
+        const postgres::Result r = db.run("newest_players", params);
         std::vector<PlayerEntry> players;
         players.reserve(static_cast<size_t>(r.rows()));
         for (int i = 0; i < r.rows(); ++i) players.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});

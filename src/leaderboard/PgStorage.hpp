@@ -5,7 +5,11 @@
 // transaction per submit.
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "leaderboard/ConnectionPool.hpp"
 #include "leaderboard/PgDb.hpp"
@@ -24,6 +28,20 @@ public:
 private:
     using Retry = ConnectionPool<postgres::Connection>::Retry;
 
+    // The players per bucket (bucket, players; newest first) as they were
+    // when `games` games were stored: each game stored changes that number.
+    struct Buckets {
+        int64_t games = -1;
+        std::vector<std::pair<int64_t, int64_t>> counts;
+
+        // The game id the page starts below and the rows to skip there;
+        // below 0 when the page is past the last player.
+        std::pair<int64_t, int64_t> locate(int64_t skip) const;
+    };
+
+    std::shared_ptr<const Buckets> loadBuckets(postgres::Connection& db);
+    std::vector<PlayerEntry> deepPage(postgres::Connection& db, int64_t skip, int count);
+
     template <typename Use>
     auto withConnection(Use&& use, Retry retry);
     // Keeps track of whether writes fail.
@@ -32,6 +50,8 @@ private:
 
     ConnectionPool<postgres::Connection> pool_;
     std::atomic<bool> failing_ = false;
+    std::mutex bucketsMutex_;
+    std::shared_ptr<const Buckets> buckets_;  // the last read, shared by all connections
 };
 
 }  // namespace leaderboard

@@ -67,6 +67,37 @@ TEST_P(LeaderboardTest, FetchHoldsTheNewestGameOfEachPlayerNewestFirst) {
     }
 }
 
+// Deep pages are found through counts of players per bucket of game ids,
+// which the service keeps between fetches: pages across buckets, after
+// players moved to the top with a newer game, and again after one more game.
+TEST_P(LeaderboardTest, DeepPagesFollowTheNewestFirstOrder) {
+    f.start();
+    std::vector<std::string> order;  // newest first
+    const auto play = [&](int i) {
+        const std::string guid = "p" + std::to_string(i);
+        f.store(game(guid));
+        if (const auto at = std::find(order.begin(), order.end(), guid); at != order.end()) order.erase(at);
+        order.insert(order.begin(), guid);
+    };
+    const auto expectPages = [&] {
+        for (const int64_t skip : {0, 511, 512, 700, 1023, 1024, 1060, 1099, 1100}) {
+            SCOPED_TRACE(skip);
+            const nlohmann::json result =
+                fetch(f.port(), "startIndex=" + std::to_string(skip) + "&len=50").json().at("result");
+            std::vector<std::string> got;
+            for (const auto& player : result) got.push_back(player.at("UserGUID"));
+            const auto from = order.begin() + std::min<int64_t>(skip, static_cast<int64_t>(order.size()));
+            EXPECT_EQ(got, std::vector<std::string>(from, from + std::min<std::ptrdiff_t>(50, order.end() - from)));
+        }
+    };
+    for (int i = 0; i < 1100; ++i) play(i);
+    for (int i = 0; i < 600; i += 5) play(i);
+    expectPages();
+    play(3);
+    play(1100);
+    expectPages();
+}
+
 TEST_P(LeaderboardTest, FetchPagesWithDefaultsAndACapOfFifty) {
     f.start();
     for (int i = 0; i < 60; ++i) f.store(game("p" + std::to_string(i)));
