@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "platform/core/Callback.hpp"
+#include "platform/core/Event.hpp"
 
 using namespace platform;
 
@@ -68,6 +69,47 @@ TEST(Callback, KnowsItsArityAndConvertsArguments) {
     Value extra[] = {Value(1), Value(2)};
     Callback::bind(c, &Counter::hit)(std::span<const Value>(extra));  // extra arguments are dropped
     EXPECT_EQ(Callback::bind(c, &Counter::value)().asNumber(), 5);
+}
+
+// Listeners of every form get the event itself, however they take it, and
+// none is called once its object has died.
+struct EventTaker {
+    std::vector<const Event*> heard;
+    void byPointer(const std::shared_ptr<Event>& e) { heard.push_back(e.get()); }
+    void byReference(Event& e) { heard.push_back(&e); }
+};
+std::vector<const Event*> freelyHeard;
+void hearFreely(const std::shared_ptr<Event>& e) { freelyHeard.push_back(e.get()); }
+
+TEST(Callback, EventListenersOfEveryFormGetTheEventItself) {
+    auto taker = std::make_shared<EventTaker>();
+    auto owner = std::make_shared<Counter>();
+    std::vector<const Event*> lambdaHeard;
+    const std::vector<Callback> listeners = {
+        Callback::bind(taker, &EventTaker::byPointer),
+        Callback::bind(taker, &EventTaker::byReference),
+        Callback::lambda(owner, 7, [&](const std::shared_ptr<Event>& e) { lambdaHeard.push_back(e.get()); }),
+        Callback::lambda([&](Event& e) { lambdaHeard.push_back(&e); }),
+        Callback::of(&hearFreely),
+    };
+    auto event = make<Event>("t");
+    for (const Callback& c : listeners) c.callWithEvent(event);
+    EXPECT_EQ(taker->heard, (std::vector<const Event*>{event.get(), event.get()}));
+    EXPECT_EQ(lambdaHeard, (std::vector<const Event*>{event.get(), event.get()}));
+    EXPECT_EQ(freelyHeard, std::vector<const Event*>{event.get()});
+
+    taker.reset();
+    owner.reset();
+    lambdaHeard.clear();
+    for (size_t i = 0; i < 3; ++i) listeners[i].callWithEvent(event);
+    EXPECT_TRUE(lambdaHeard.empty()) << "the owner of the third listener died";
+}
+
+TEST(Callback, CopiesOfALambdaShareItsState) {
+    const Callback counting = Callback::lambda([n = 0]() mutable { return ++n; });
+    const Callback copy = counting;
+    EXPECT_EQ(counting().asNumber(), 1);
+    EXPECT_EQ(copy().asNumber(), 2);
 }
 
 }  // namespace

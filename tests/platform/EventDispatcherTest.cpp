@@ -219,6 +219,25 @@ TEST_F(TreeTest, CaptureTargetBubbleInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"root-capture@1", "mid-capture@1", "leaf@2"}));
 }
 
+TEST_F(TreeTest, AListenerAtTargetOnlyHearsItsOwnNodesEventsNotBubbledOnes) {
+    const Callback rootOwn = note("root-own");
+    root->addEventListener("t", rootOwn.atTargetOnly());
+    root->addEventListener("t", note("root"));
+    mid->addEventListener("t", note("mid-own").atTargetOnly());
+    leaf->dispatchEvent(make<Event>("t", true));
+    EXPECT_EQ(log, (std::vector<std::string>{"root@3"}));
+    log.clear();
+    root->dispatchEvent(make<Event>("t", true));
+    EXPECT_EQ(log, (std::vector<std::string>{"root-own@2", "root@2"}));
+    // Still the same listener: it is found, and removed, as the plain one.
+    EXPECT_EQ(rootOwn, rootOwn.atTargetOnly());
+    root->addEventListener("t", rootOwn);
+    root->removeEventListener("t", rootOwn);
+    log.clear();
+    root->dispatchEvent(make<Event>("t", true));
+    EXPECT_EQ(log, (std::vector<std::string>{"root@2"}));
+}
+
 TEST_F(TreeTest, StopPropagationFinishesTheNodeAndStopImmediateDoesNot) {
     mid->addEventListener("t", Callback::lambda([&](Event& e) {
         log.push_back("mid1");

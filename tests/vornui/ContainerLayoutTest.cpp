@@ -102,6 +102,55 @@ INSTANTIATE_TEST_SUITE_P(
                    100 * 640.0 / 768.0, ANY}),
     [](const ::testing::TestParamInfo<LayoutCase>& i) { return i.param.name; });
 
+// Counts its layouts; told to, it also follows resizes bubbling up to its parent.
+class CountingContainer : public Container {
+public:
+    explicit CountingContainer(platform::ConstructKey key) : Container(key) {}
+    int layouts = 0;
+    bool followBubbled = false;
+    void calcSize() override {
+        ++layouts;
+        Container::calcSize();
+    }
+
+protected:
+    bool hearsBubbledParentResizes() const override { return followBubbled; }
+    void onParentResize(const std::shared_ptr<platform::Event>& event) override {
+        // Not its own resizes: following them would lay it out for ever.
+        auto from = std::dynamic_pointer_cast<platform::DisplayObject>(event->target());
+        if (followBubbled && event->eventPhase() == platform::EventPhase::Bubbling && !contains(from)) deferLayout();
+        Container::onParentResize(event);
+    }
+};
+
+TEST_F(ContainerLayout, ASiblingsResizeReLaysOutOnlyAContainerThatAsksForBubbledOnes) {
+    auto parent = parentOf(400, 300);
+    auto plain = make<CountingContainer>();
+    auto follower = make<CountingContainer>();
+    follower->followBubbled = true;
+    auto sibling = make<Container>();
+    for (const auto& c : {std::static_pointer_cast<Container>(plain), std::static_pointer_cast<Container>(follower), sibling})
+        parent->addChild(c);
+    pass();
+    const int plainBefore = plain->layouts, followerBefore = follower->layouts;
+    sibling->setPercentWidth(0.5);
+    pass();
+    EXPECT_EQ(plain->layouts, plainBefore) << "a sibling's resize is no resize of the parent";
+    EXPECT_EQ(follower->layouts, followerBefore + 1);
+    parent->setSize(500, 300);
+    pass();
+    EXPECT_EQ(plain->layouts, plainBefore + 1) << "the parent's own resize still arrives";
+    // Removed, the containers stop following, whichever way they listened.
+    const int plainAfter = plain->layouts, followerAfter = follower->layouts;
+    plain->remove();
+    follower->remove();
+    parent->setSize(600, 300);
+    sibling->setPercentWidth(0.25);
+    pass();
+    EXPECT_EQ(plain->layouts, plainAfter);
+    EXPECT_EQ(follower->layouts, followerAfter);
+}
+
 TEST_F(ContainerLayout, FillsTheStageAndFollowsItsResize) {
     auto c = make<Container>();
     c->setPercentWidth(1);

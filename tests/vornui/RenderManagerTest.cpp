@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DebugCapture.hpp"
@@ -102,6 +103,22 @@ TEST_F(DeferredCalls, ACallDeferredDuringThePassRunsInItAfterEverythingQueuedBef
     render().callLater(b());
     pass();
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(DeferredCalls, ACallThatDefersItselfAndRunsAPassInsideRunsTwiceAndIsThenForgotten) {
+    bool first = true;
+    rec->duringA = [&] {
+        if (!std::exchange(first, false)) return;
+        render().callLater(a(), {2});
+        render().renderAll();
+    };
+    render().callLater(a(), {1});
+    pass();
+    EXPECT_EQ(log, (std::vector<std::string>{"a(1)", "a(2)"}));
+    EXPECT_FALSE(render().isPending(a()));
+    render().callLater(a(), {3});
+    pass();
+    EXPECT_EQ(log.back(), "a(3)") << "its record, kept while it ran, still works";
 }
 
 TEST_F(DeferredCalls, RunningEarlyRunsOnceAndOnlyWhenPending) {

@@ -1,7 +1,10 @@
 #include "platform/core/Callback.hpp"
 
+#include "platform/core/Event.hpp"
+
 #include <cxxabi.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 
@@ -18,14 +21,18 @@ Callback::Identity Callback::Identity::unique() {
 }
 
 bool Callback::Identity::operator==(const Identity& o) const {
-    bool sameType = type == o.type || (type && o.type && *type == *o.type);
-    return object == o.object && member == o.member && sameType;
+    if (object != o.object || member != o.member) return false;
+    return type == o.type || (type && o.type && *type == *o.type);
 }
 
 size_t Callback::Identity::hash() const {
-    size_t h = std::hash<const void*>()(object);
-    for (unsigned char b : member) h = h * 131 + b;
-    return h;
+    uint64_t words[2];
+    static_assert(sizeof words == sizeof member);
+    std::memcpy(words, member.data(), sizeof words);
+    uint64_t h = reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull;
+    h ^= words[0] + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= words[1] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 std::string Callback::describe() const {
@@ -39,7 +46,15 @@ std::string Callback::describe() const {
 
 Value Callback::operator()(std::span<const Value> args) const {
     if (!alive()) return Value();
-    return invoker_(args);
+    return call_(*this, args);
+}
+
+void Callback::callWithEvent(const std::shared_ptr<Event>& event) const {
+    // The direct calls check that their object lives.
+    if (callEvent_) return callEvent_(*this, event);
+    if (!alive()) return;
+    const Value arg(event);
+    call_(*this, std::span<const Value>(&arg, 1));
 }
 
 }  // namespace platform

@@ -24,10 +24,10 @@
 
 namespace platform {
 
+class Event;
+
 class Callback {
 public:
-    using Invoker = std::function<Value(std::span<const Value>)>;
-
     Callback() = default;
 
     // object.method, held weakly.
@@ -43,12 +43,17 @@ public:
     // A free function: equal for the same function.
     template <class R, class... A>
     static Callback of(R (*function)(A...)) {
+        using F = R (*)(A...);
         Callback c;
         c.arity_ = static_cast<int>(sizeof...(A));
-        c.id_ = Identity::of(nullptr, function, &typeid(function));
-        c.invoker_ = [function](std::span<const Value> args) -> Value {
-            return invokeWith<R, A...>(function, args, std::index_sequence_for<A...>{});
+        c.setIdentity(Identity::of(nullptr, function, &typeid(function)));
+        c.call_ = [](const Callback& self, std::span<const Value> args) -> Value {
+            return invokeWith<R, A...>(self.id_.template memberAs<F>(), args, std::index_sequence_for<A...>{});
         };
+        if constexpr (takesEvent<A...>())
+            c.callEvent_ = [](const Callback& self, const std::shared_ptr<Event>& e) {
+                self.id_.template memberAs<F>()(e);
+            };
         return c;
     }
 
@@ -73,14 +78,28 @@ public:
     Value operator()(std::span<const Value> args) const;
     Value operator()() const { return (*this)(std::span<const Value>{}); }
     Value operator()(const Value& a) const { return (*this)(std::span<const Value>(&a, 1)); }
+    // The same with one event: a function that takes the event as it is
+    // gets it without the round trip through a dynamic value.
+    void callWithEvent(const std::shared_ptr<Event>& event) const;
 
-    bool empty() const { return !invoker_; }
+    // The same callback (equal to this one) as a listener that hears only
+    // events sent to its own dispatcher, not those bubbling up from the
+    // dispatcher's descendants: for listeners that would ignore them, which
+    // then cost no call at every ancestor of a busy subtree.
+    Callback atTargetOnly() const {
+        Callback c = *this;
+        c.atTargetOnly_ = true;
+        return c;
+    }
+    bool hearsAtTargetOnly() const { return atTargetOnly_; }
+
+    bool empty() const { return !call_; }
     explicit operator bool() const { return !empty(); }
     // False once a weakly held object has died.
-    bool alive() const { return invoker_ && (!weak_ || !owner_.expired()); }
+    bool alive() const { return call_ && (!weak_ || !owner_.expired()); }
     // The number of parameters the function takes.
     int arity() const { return arity_; }
-    size_t hash() const { return id_.hash(); }
+    size_t hash() const { return hash_; }
     // Who would be called, for error reports: the bound object's class, the
     // function's type, or "a lambda".
     std::string describe() const;
@@ -102,35 +121,74 @@ private:
             id.type = type;
             return id;
         }
+        // The member function or function pointer kept in the identity.
+        template <class M>
+        M memberAs() const {
+            M m;
+            std::memcpy(&m, member.data(), sizeof(M));
+            return m;
+        }
         static Identity unique();
         bool operator==(const Identity& o) const;
         size_t hash() const;
     };
 
+    // Bound methods and free functions need nothing beyond the identity:
+    // calling goes through a plain function for their signature, and copying
+    // one allocates nothing. Lambdas live in a shared body.
+    using Call = Value (*)(const Callback&, std::span<const Value>);
+    using EventCall = void (*)(const Callback&, const std::shared_ptr<Event>&);
+    struct Body {
+        virtual ~Body() = default;
+        virtual Value call(std::span<const Value> args) const = 0;
+        virtual void callWithEvent(const std::shared_ptr<Event>& event) const = 0;
+    };
+
+    template <class... A>
+    static constexpr bool takesEvent() {
+        if constexpr (sizeof...(A) == 1)
+            return (std::is_same_v<std::remove_cvref_t<A>, std::shared_ptr<Event>> && ...);
+        else
+            return false;
+    }
+
     template <class T, class R, class... A, class M>
     static Callback bindImpl(const std::shared_ptr<T>& object, M method) {
         Callback c;
         c.arity_ = static_cast<int>(sizeof...(A));
-        c.id_ = Identity::of(object.get(), method, &typeid(T));
+        c.setIdentity(Identity::of(object.get(), method, &typeid(T)));
         c.owner_ = object;
         c.weak_ = true;
-        std::weak_ptr<T> weak = object;
-        c.invoker_ = [weak, method](std::span<const Value> args) -> Value {
-            auto self = weak.lock();
-            if (!self) return Value();
-            auto bound = [&](A... a) -> R { return ((*self).*method)(std::forward<A>(a)...); };
+        c.call_ = [](const Callback& self, std::span<const Value> args) -> Value {
+            auto held = self.owner_.lock();
+            if (!held) return Value();
+            T& target = *static_cast<T*>(const_cast<void*>(held.get()));
+            const M m = self.id_.template memberAs<M>();
+            auto bound = [&](A... a) -> R { return (target.*m)(std::forward<A>(a)...); };
             return invokeWith<R, A...>(bound, args, std::index_sequence_for<A...>{});
         };
+        if constexpr (takesEvent<A...>())
+            c.callEvent_ = [](const Callback& self, const std::shared_ptr<Event>& e) {
+                auto held = self.owner_.lock();
+                if (!held) return;
+                T& target = *static_cast<T*>(const_cast<void*>(held.get()));
+                (target.*(self.id_.template memberAs<M>()))(e);
+            };
         return c;
     }
 
     template <class F>
     static Callback lambdaWith(Identity id, F function) {
         Callback c;
-        c.id_ = id;
+        c.setIdentity(id);
         using Sig = decltype(&F::operator());
         c.arity_ = Signature<Sig>::arity;
-        c.invoker_ = Signature<Sig>::wrap(std::move(function));
+        c.body_ = std::make_shared<const typename Signature<Sig>::template Held<F>>(std::move(function));
+        c.call_ = [](const Callback& self, std::span<const Value> args) { return self.body_->call(args); };
+        if constexpr (Signature<Sig>::event)
+            c.callEvent_ = [](const Callback& self, const std::shared_ptr<Event>& e) {
+                if (!self.weak_ || !self.owner_.expired()) self.body_->callWithEvent(e);
+            };
         return c;
     }
 
@@ -151,20 +209,37 @@ private:
     template <class C, class R, class... A>
     struct Signature<R (C::*)(A...) const> {
         static constexpr int arity = static_cast<int>(sizeof...(A));
+        static constexpr bool event = takesEvent<A...>();
         template <class F>
-        static Invoker wrap(F f) {
-            return [f = std::move(f)](std::span<const Value> args) -> Value {
-                return invokeWith<R, A...>(f, args, std::index_sequence_for<A...>{});
-            };
-        }
+        struct Held final : Body {
+            explicit Held(F f) : function(std::move(f)) {}
+            Value call(std::span<const Value> args) const override {
+                return invokeWith<R, A...>(function, args, std::index_sequence_for<A...>{});
+            }
+            void callWithEvent(const std::shared_ptr<Event>& e) const override {
+                if constexpr (event) function(e);
+            }
+            // A mutable lambda's state is one, shared by the callback's copies.
+            mutable F function;
+        };
     };
     template <class C, class R, class... A>
     struct Signature<R (C::*)(A...)> : Signature<R (C::*)(A...) const> {};
 
+    // Kept with its hash: deferred calls and listener indexes look it up often.
+    void setIdentity(const Identity& id) {
+        id_ = id;
+        hash_ = id.hash();
+    }
+
     Identity id_;
-    Invoker invoker_;
+    size_t hash_ = Identity{}.hash();
+    Call call_ = nullptr;
+    EventCall callEvent_ = nullptr;
+    std::shared_ptr<const Body> body_;
     std::weak_ptr<const void> owner_;
     bool weak_ = false;
+    bool atTargetOnly_ = false;
     int arity_ = 0;
 };
 

@@ -27,6 +27,11 @@ const ClassRecord& Event::staticClass() {
 Event::Event(std::string type, bool bubbles, bool cancelable)
     : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}
 
+std::shared_ptr<EventDispatcher> Event::currentTarget() const {
+    if (!currentTarget_) return nullptr;
+    return std::static_pointer_cast<EventDispatcher>(currentTarget_->shared_from_this());
+}
+
 std::shared_ptr<Event> Event::clone() const { return make<Event>(type_, bubbles_, cancelable_); }
 
 std::string Event::toString() const {

@@ -37,7 +37,7 @@ public:
     // The dispatcher the event was sent to, and the one whose listeners run
     // now; null before dispatch or once the dispatcher has died.
     std::shared_ptr<EventDispatcher> target() const { return target_.lock(); }
-    std::shared_ptr<EventDispatcher> currentTarget() const { return currentTarget_.lock(); }
+    std::shared_ptr<EventDispatcher> currentTarget() const;
 
     // No further dispatcher gets the event; the current one finishes.
     void stopPropagation() { stopped_ = true; }
@@ -61,7 +61,8 @@ private:
     bool cancelable_;
     EventPhase phase_ = EventPhase::None;
     std::weak_ptr<EventDispatcher> target_;
-    std::weak_ptr<EventDispatcher> currentTarget_;
+    // Set only while the dispatch, which holds every node on the way, runs.
+    EventDispatcher* currentTarget_ = nullptr;
     bool dispatched_ = false;
     bool stopped_ = false;
     bool stoppedImmediately_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <boost/container/small_vector.hpp>
+
 #include "platform/core/ErrorBoundary.hpp"
 
 namespace platform {
@@ -64,14 +66,13 @@ void EventDispatcher::notify(const std::shared_ptr<Event>& event, EventPhase pha
     const ListenerList::Snapshot snapshot = (capture ? all->capture : all->bubble).snapshot();
     if (!snapshot || snapshot->empty()) return;
     event->phase_ = phase;
-    event->currentTarget_ = std::static_pointer_cast<EventDispatcher>(shared_from_this());
-    const Value arg(event);
+    event->currentTarget_ = this;
     for (const auto& entry : *snapshot) {
         if (event->stoppedImmediately_) break;
         const Callback& callback = entry.callback;
-        if (!callback.alive()) continue;
+        if (phase == EventPhase::Bubbling && callback.hearsAtTargetOnly()) continue;
         guardedAs([&] { return "\"" + event->type() + "\" listener, " + callback.describe(); },
-                  [&] { callback(arg); });
+                  [&] { callback.callWithEvent(event); });
     }
 }
 
@@ -80,7 +81,7 @@ bool EventDispatcher::dispatchEvent(std::shared_ptr<Event> event) {
     if (event->dispatched_) event = event->clone();
     // Held for the whole dispatch: a callback may drop any of these nodes.
     auto self = std::static_pointer_cast<EventDispatcher>(shared_from_this());
-    std::vector<std::shared_ptr<EventDispatcher>> path;  // nearest parent first
+    boost::container::small_vector<std::shared_ptr<EventDispatcher>, 16> path;  // nearest parent first
     for (auto p = propagationParent(); p; p = p->propagationParent()) path.push_back(p);
 
     event->dispatched_ = true;
@@ -92,7 +93,7 @@ bool EventDispatcher::dispatchEvent(std::shared_ptr<Event> event) {
         for (auto it = path.begin(); it != path.end() && !event->stopped_; ++it)
             (*it)->notify(event, EventPhase::Bubbling, false);
     event->phase_ = EventPhase::None;
-    event->currentTarget_.reset();
+    event->currentTarget_ = nullptr;
     return !event->defaultPrevented_;
 }
 

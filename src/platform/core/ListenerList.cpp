@@ -18,8 +18,8 @@ size_t ListenerList::position(const Entries& entries, Key key) {
 
 std::optional<ListenerList::Key> ListenerList::find(const Callback& callback) const {
     if (!entries_) return std::nullopt;
-    if (indexed_) {
-        auto [it, end] = index_.equal_range(callback.hash());
+    if (index_) {
+        auto [it, end] = index_->equal_range(callback.hash());
         for (; it != end; ++it)
             if ((*entries_)[position(*entries_, it->second)].callback == callback) return it->second;
         return std::nullopt;
@@ -30,18 +30,18 @@ std::optional<ListenerList::Key> ListenerList::find(const Callback& callback) co
 }
 
 void ListenerList::unindex(size_t hash, Key key) {
-    auto [it, end] = index_.equal_range(hash);
+    auto [it, end] = index_->equal_range(hash);
     for (; it != end; ++it)
         if (it->second.order == key.order) {
-            index_.erase(it);
+            index_->erase(it);
             return;
         }
 }
 
 void ListenerList::buildIndex() {
+    index_ = std::make_unique<std::unordered_multimap<size_t, Key>>();
     for (const Entry& e : *entries_)
-        if (!e.callback.empty()) index_.emplace(e.callback.hash(), Key{e.priority, e.order});
-    indexed_ = true;
+        if (!e.callback.empty()) index_->emplace(e.callback.hash(), Key{e.priority, e.order});
 }
 
 bool ListenerList::add(Callback callback, int32_t priority) {
@@ -51,16 +51,16 @@ bool ListenerList::add(Callback callback, int32_t priority) {
     auto at = std::partition_point(entries.begin(), entries.end(),
                                    [&](const Entry& e) { return e.priority >= priority; });
     const Key key{priority, nextOrder_++};
-    if (indexed_) index_.emplace(callback.hash(), key);
+    if (index_) index_->emplace(callback.hash(), key);
     entries.insert(at, Entry{std::move(callback), key.priority, key.order});
-    if (++live_ > INDEX_FROM && !indexed_) buildIndex();
+    if (++live_ > INDEX_FROM && !index_) buildIndex();
     return true;
 }
 
 bool ListenerList::remove(const Callback& callback) {
     const auto key = find(callback);
     if (!key) return false;
-    if (indexed_) unindex(callback.hash(), *key);
+    if (index_) unindex(callback.hash(), *key);
     Entries& entries = writable();
     if (--live_ == 0) {
         entries.clear();

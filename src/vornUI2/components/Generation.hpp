@@ -71,6 +71,7 @@ protected:
         return generation::scaleDispatcher();
     }
     double layoutScale() const override { return generation::layoutScale(); }
+    bool hearsBubbledParentResizes() const override { return true; }
     void onParentResize(const std::shared_ptr<platform::Event>& event) override {
         // Its own or its descendants' resizes, bubbling up to a parent, come
         // from its own layout: following them would lay it out for ever.

@@ -145,14 +145,13 @@ std::weak_ptr<platform::EventDispatcher> Component::selfDispatcher() {
 
 void Component::addEventListener(const std::string& type, Callback listener, bool useCapture, int32_t priority,
                                  bool useWeakReference) {
-    bool known = false;
-    for (const auto& r : listeners_) known = known || r.matches(this, type, listener, useCapture);
-    if (!known) listeners_.emplace_back(selfDispatcher(), type, listener, useCapture, priority, useWeakReference);
+    if (!listeners_.contains(this, type, listener, useCapture))
+        listeners_.add(ListenerModel(selfDispatcher(), type, listener, useCapture, priority, useWeakReference));
     Sprite::addEventListener(type, std::move(listener), useCapture, priority, useWeakReference);
 }
 
 void Component::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {
-    std::erase_if(listeners_, [&](const ListenerModel& r) { return r.matches(this, type, listener, useCapture); });
+    listeners_.remove(this, type, listener, useCapture);
     Sprite::removeEventListener(type, listener, useCapture);
 }
 
@@ -160,12 +159,11 @@ void Component::addExternalListener(const std::shared_ptr<platform::EventDispatc
                                     Callback listener, bool useCapture, int32_t priority, bool useWeakReference) {
     ListenerModel record(target, type, std::move(listener), useCapture, priority, useWeakReference);
     record.add();
-    listeners_.push_back(std::move(record));
+    listeners_.add(std::move(record));
 }
 
 void Component::removeAllEventListener(const platform::EventDispatcher* target) {
-    std::vector<ListenerModel> records;
-    records.swap(listeners_);
+    std::vector<ListenerModel> records = listeners_.takeAll();
     std::vector<ListenerModel> kept;
     for (const auto& r : records) {
         auto t = r.target.lock();
@@ -175,8 +173,8 @@ void Component::removeAllEventListener(const platform::EventDispatcher* target) 
             kept.push_back(r);
     }
     // Registrations made by the removed listeners' owners meanwhile stay.
-    kept.insert(kept.end(), listeners_.begin(), listeners_.end());
-    listeners_ = std::move(kept);
+    for (ListenerModel& r : listeners_.takeAll()) kept.push_back(std::move(r));
+    for (ListenerModel& r : kept) listeners_.add(std::move(r));
 }
 
 void Component::setX(double v) {
@@ -192,6 +190,8 @@ void Component::setY(double v) {
 void Component::deferMove() {
     if (weak_from_this().expired()) return;  // still in the constructor
     if (sendEventMethod_.empty()) sendEventMethod_ = method(&Component::sendEvent);
+    // A pending call keeps its arguments: do not build them again.
+    if (renderManager().isPending(sendEventMethod_)) return;
     callLater(sendEventMethod_, {events::VornUIEvent::MOVE, nullptr, false, false});
 }
 

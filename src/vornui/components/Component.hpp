@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ketrane/model/ListenerModel.hpp"
+#include "ketrane/model/ListenerRecords.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "vornui/VornTheme.hpp"
@@ -96,7 +97,7 @@ public:
                              bool useWeakReference = false);
     // Undoes the recorded registrations on the target, or all of them.
     void removeAllEventListener(const platform::EventDispatcher* target = nullptr);
-    const std::vector<ketrane::model::ListenerModel>& listenerRecords() const { return listeners_; }
+    const std::vector<ketrane::model::ListenerModel>& listenerRecords() const { return listeners_.all(); }
 
     // --- Position and size ------------------------------------------------
     // Move, then "vornui_move" once after the next pass.
@@ -178,7 +179,7 @@ protected:
     StyleFactory styleFactory_;
     bool destroyed_ = false;
     std::shared_ptr<platform::Shape> border_;
-    std::vector<ketrane::model::ListenerModel> listeners_;
+    ketrane::model::ListenerRecords listeners_;
 
 private:
     std::weak_ptr<platform::EventDispatcher> selfDispatcher();

@@ -94,7 +94,8 @@ void Container::onAdded(const std::shared_ptr<Event>& event) {
     auto p = parent();
     if (!p) return;
     stopFollowingParent();
-    addExternalListener(p, Event::RESIZE, method(&Container::onParentResize));
+    auto listener = method(&Container::onParentResize);
+    addExternalListener(p, Event::RESIZE, hearsBubbledParentResizes() ? listener : listener.atTargetOnly());
     followedParent_ = p;
     deferLayout();
 }
@@ -110,9 +111,7 @@ void Container::stopFollowingParent() {
     followedParent_.reset();
     if (!p) return;
     auto listener = method(&Container::onParentResize);
-    std::erase_if(listeners_, [&](const ketrane::model::ListenerModel& r) {
-        return r.matches(p.get(), Event::RESIZE, listener, false);
-    });
+    listeners_.remove(p.get(), Event::RESIZE, listener, false);
     p->removeEventListener(Event::RESIZE, listener);
 }
 
@@ -133,7 +132,8 @@ void Container::destroy() {
 
 void Container::referenceSize(double& w, double& h) const {
     auto p = parent();
-    if (auto stage = std::dynamic_pointer_cast<platform::Stage>(p)) {
+    // Only the top of a tree can be the stage: spare the cast below it.
+    if (auto stage = p->parent() ? nullptr : std::dynamic_pointer_cast<platform::Stage>(p)) {
         w = stage->stageWidth();
         h = stage->stageHeight();
         return;

@@ -98,6 +98,11 @@ protected:
     // Defers the layout when the parent itself resized (not a descendant of
     // it whose notification bubbled up).
     virtual void onParentResize(const std::shared_ptr<platform::Event>& event);
+    // The base ignores resizes that bubble up to the parent from its other
+    // descendants, so it listens for the parent's own only (a resize deep in
+    // a tree then calls no listener at each ancestor). A subclass whose
+    // onParentResize wants the bubbled ones too says so here.
+    virtual bool hearsBubbledParentResizes() const { return false; }
     virtual void onScaleChange(const std::shared_ptr<platform::Event>& event);
 
     // Points where a generation differs:

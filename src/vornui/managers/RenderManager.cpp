@@ -15,69 +15,93 @@ RenderManager::RenderManager() : ownTarget_(platform::make<platform::Sprite>()),
 
 RenderManager::~RenderManager() { unsubscribe(); }
 
-std::shared_ptr<RenderManager::Slot> RenderManager::find(const Callback& method) const {
-    auto it = slots_.find(&method);
-    return it == slots_.end() ? nullptr : it->second;
+namespace {
+// Enough for the records of a busy pass; beyond it nodes are freed.
+constexpr size_t SPARE_NODES = 1024;
+}  // namespace
+
+RenderManager::Record* RenderManager::find(const Callback& method) {
+    auto it = slots_.find(method);
+    return it == slots_.end() ? nullptr : &*it;
+}
+
+const RenderManager::Record* RenderManager::find(const Callback& method) const {
+    auto it = slots_.find(method);
+    return it == slots_.end() ? nullptr : &*it;
+}
+
+RenderManager::Record& RenderManager::recordOf(const Callback& method) {
+    if (Record* record = find(method)) return *record;
+    if (spareNodes_.empty()) return *slots_.emplace(method, Slot{}).first;
+    Slots::node_type node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = method;
+    node.mapped() = Slot{};
+    return *slots_.insert(std::move(node)).position;
 }
 
 bool RenderManager::isPending(const Callback& method) const {
-    auto slot = find(method);
-    return slot && slot->pending;
+    const Record* record = find(method);
+    return record && record->second.pending;
 }
 
 void RenderManager::callLater(const Callback& method, Arguments args) {
-    auto slot = find(method);
-    if (slot && slot->pending) return;
-    if (!slot) {
-        slot = std::make_shared<Slot>(Slot{method, {}, false, 0});
-        slots_.emplace(&slot->method, slot);
-    }
-    slot->pending = true;
-    slot->args = std::move(args);
+    Record& record = recordOf(method);
+    Slot& slot = record.second;
+    if (slot.pending) return;
+    slot.pending = true;
+    slot.args = std::move(args);
     ++pendingCount_;
-    ++slot->queued;
-    handlers_.push_back(slot);
+    ++slot.queued;
+    handlers_.push_back(&record);
     invalidate();
 }
 
-void RenderManager::run(const std::shared_ptr<Slot>& slot) {
-    slot->pending = false;
+void RenderManager::run(Record& record) {
+    Slot& slot = record.second;
+    slot.pending = false;
     --pendingCount_;
-    Arguments args = std::move(slot->args);
-    slot->args.clear();
-    platform::guarded("deferred call", [&] { slot->method(std::span<const platform::Value>(args)); });
-    forgetIfIdle(slot);
+    Arguments args = std::move(slot.args);
+    slot.args.clear();
+    // Held while it runs: a pass started inside the call must not forget it.
+    ++slot.running;
+    platform::guarded("deferred call", [&] { record.first(std::span<const platform::Value>(args)); });
+    --slot.running;
+    forgetIfIdle(record);
 }
 
-void RenderManager::forgetIfIdle(const std::shared_ptr<Slot>& slot) {
-    if (slot->pending || slot->queued > 0) return;
-    auto it = slots_.find(&slot->method);
-    if (it != slots_.end() && it->second == slot) slots_.erase(it);
+void RenderManager::forgetIfIdle(Record& record) {
+    const Slot& slot = record.second;
+    if (slot.pending || slot.queued > 0 || slot.running > 0) return;
+    Slots::node_type node = slots_.extract(record.first);
+    if (spareNodes_.size() >= SPARE_NODES) return;
+    node.key() = Callback();  // holds its object's memory otherwise
+    spareNodes_.push_back(std::move(node));
 }
 
 void RenderManager::exeCallLater(const Callback& method) {
-    auto slot = find(method);
-    if (slot && slot->pending) run(slot);
+    Record* record = find(method);
+    if (record && record->second.pending) run(*record);
 }
 
 void RenderManager::clearCallLater(const Callback& method) {
-    auto slot = find(method);
-    if (!slot || !slot->pending) return;
-    slot->pending = false;
-    slot->args.clear();
+    Record* record = find(method);
+    if (!record || !record->second.pending) return;
+    record->second.pending = false;
+    record->second.args.clear();
     --pendingCount_;
-    forgetIfIdle(slot);
+    forgetIfIdle(*record);
 }
 
 void RenderManager::renderAll() {
     while (!handlers_.empty()) {
-        std::shared_ptr<Slot> slot = std::move(handlers_.front());
+        Record& record = *handlers_.front();
         handlers_.pop_front();
-        --slot->queued;
-        if (slot->pending)
-            run(slot);
+        --record.second.queued;
+        if (record.second.pending)
+            run(record);
         else
-            forgetIfIdle(slot);
+            forgetIfIdle(record);
     }
 }
 
@@ -93,6 +117,9 @@ Callback RenderManager::validateCallback() const {
 }
 
 void RenderManager::invalidate() {
+    // Once asked for, the stage's render notification stays due until it comes.
+    if (subscribed_)
+        if (auto stage = invalidatedStage_.lock(); stage && stage->renderRequested()) return;
     auto target = target_.lock();
     if (!target) return;
     if (!subscribed_) {
@@ -102,7 +129,9 @@ void RenderManager::invalidate() {
     }
     auto stage = std::dynamic_pointer_cast<platform::Stage>(target);
     if (!stage) stage = target->stage();
-    if (stage) stage->invalidate();
+    if (!stage) return;
+    stage->invalidate();
+    invalidatedStage_ = stage;
 }
 
 void RenderManager::unsubscribe() {

@@ -13,6 +13,7 @@
 
 #include "platform/core/Callback.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/Stage.hpp"
 
 namespace vornui::managers {
 
@@ -57,29 +58,32 @@ private:
     // One record per method with a queue entry or a pending call: the queue
     // holds records, so a method deferred again after being cancelled runs
     // at its first entry, and the pass skips entries whose record is not
-    // pending. A record goes when it is neither pending nor queued.
+    // pending. A record goes when it is neither pending, queued nor running.
     struct Slot {
-        platform::Callback method;
         Arguments args;
         bool pending = false;
         int queued = 0;
+        int running = 0;
     };
-    struct SlotKeyHash {
-        size_t operator()(const platform::Callback* c) const { return c->hash(); }
-    };
-    struct SlotKeyEqual {
-        bool operator()(const platform::Callback* a, const platform::Callback* b) const { return *a == *b; }
-    };
-    std::shared_ptr<Slot> find(const platform::Callback& method) const;
-    void run(const std::shared_ptr<Slot>& slot);
-    void forgetIfIdle(const std::shared_ptr<Slot>& slot);
+    using Slots = std::unordered_map<platform::Callback, Slot, platform::CallbackHash>;
+    using Record = Slots::value_type;
+    Record* find(const platform::Callback& method);
+    const Record* find(const platform::Callback& method) const;
+    Record& recordOf(const platform::Callback& method);
+    void run(Record& record);
+    void forgetIfIdle(Record& record);
 
-    std::deque<std::shared_ptr<Slot>> handlers_;
-    std::unordered_map<const platform::Callback*, std::shared_ptr<Slot>, SlotKeyHash, SlotKeyEqual> slots_;
+    // Records live in the map's nodes, which stay put as it grows: the queue
+    // points at them. Nodes of forgotten records are kept for reuse, since a
+    // pass makes and forgets one record per deferred method.
+    std::deque<Record*> handlers_;
+    Slots slots_;
+    std::vector<Slots::node_type> spareNodes_;
     size_t pendingCount_ = 0;
     std::shared_ptr<platform::DisplayObject> ownTarget_;
     std::weak_ptr<platform::DisplayObject> target_;
     bool subscribed_ = false;
+    std::weak_ptr<platform::Stage> invalidatedStage_;
     // Stands for the manager in its subscriptions, which then die with it.
     std::shared_ptr<int> token_ = std::make_shared<int>(0);
 };
