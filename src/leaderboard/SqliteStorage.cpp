@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
 constexpr int64_t MAP_BYTES = int64_t{1} << 30;
+// A reader remembers the ids of this many buckets at most (1 MiB).
+constexpr size_t MAX_BUCKETS_WITH_IDS = 256;
 
 // The writer creates the file; its folder (the data folder) may be new.
 const std::string& withFolder(const std::string& path) {
@@ -32,6 +34,10 @@ SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
                         "LIMIT ?1 OFFSET ?2")),
       newestBelow(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id < ?3 "
                              "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
+      newestFrom(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id <= ?3 "
+                            "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
+      idsInBucket(db.prepare("SELECT game_id FROM newest_games WHERE game_id >= ?1 AND game_id < ?2 "
+                             "ORDER BY game_id DESC")),
       buckets(db.prepare("SELECT bucket, players FROM newest_buckets ORDER BY bucket DESC")),
       games(db.prepare("SELECT players FROM statistics WHERE id = 1")),
       counters(db.prepare("SELECT players, newest_players FROM statistics WHERE id = 1")) {
@@ -55,8 +61,19 @@ std::vector<PlayerEntry> SqliteStorage::Reader::rows(sqlite::Statement& query, i
 void SqliteStorage::Reader::loadBuckets(int64_t stored) {
     sqlite::ResetOnExit reset(buckets);
     bucketCounts.clear();
+    bucketIds.clear();
     while (buckets.step()) bucketCounts.emplace_back(buckets.columnInt(0), buckets.columnInt(1));
     bucketsAt = stored;
+}
+
+const std::vector<int64_t>& SqliteStorage::Reader::idsIn(int64_t bucket) {
+    if (const auto known = bucketIds.find(bucket); known != bucketIds.end()) return known->second;
+    if (bucketIds.size() >= MAX_BUCKETS_WITH_IDS) bucketIds.clear();
+    sqlite::ResetOnExit reset(idsInBucket);
+    idsInBucket.bind(1, bucket << sqlite::BUCKET_SHIFT).bind(2, (bucket + 1) << sqlite::BUCKET_SHIFT);
+    std::vector<int64_t>& ids = bucketIds[bucket];
+    while (idsInBucket.step()) ids.push_back(idsInBucket.columnInt(0));
+    return ids;
 }
 
 // A deep page starts from the bucket that holds its first row, so it skips
@@ -89,7 +106,11 @@ std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count
     if (skip >= players) return {};
     if (stored != bucketsAt) loadBuckets(stored);
     for (const auto& [bucket, inBucket] : bucketCounts) {
-        if (skip < inBucket) return rows(newestBelow, skip, count, (bucket + 1) << sqlite::BUCKET_SHIFT);
+        if (skip < inBucket) {
+            const std::vector<int64_t>& ids = idsIn(bucket);
+            if (skip < static_cast<int64_t>(ids.size())) return rows(newestFrom, 0, count, ids[static_cast<size_t>(skip)]);
+            return rows(newestBelow, skip, count, (bucket + 1) << sqlite::BUCKET_SHIFT);  // the counts are off: walk
+        }
         skip -= inBucket;
     }
     return {};

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ private:
         sqlite::Statement commit;
         sqlite::Statement newest;  // from the top, skipping rows
         sqlite::Statement newestBelow;  // below a game id, skipping rows
+        sqlite::Statement newestFrom;  // from a game id down
+        sqlite::Statement idsInBucket;
         sqlite::Statement buckets;
         sqlite::Statement games;
         sqlite::Statement counters;
@@ -40,10 +43,14 @@ private:
         // number, so while it stays, so do the counts.
         int64_t bucketsAt = -1;
         std::vector<std::pair<int64_t, int64_t>> bucketCounts;
+        // The game ids (newest first) of the buckets read since then, so a
+        // page starts at its first row instead of skipping up to it.
+        std::unordered_map<int64_t, std::vector<int64_t>> bucketIds;
 
         std::vector<PlayerEntry> rows(sqlite::Statement& query, int64_t skip, int count, int64_t below);
         std::vector<PlayerEntry> deepPage(int64_t skip, int count);
         void loadBuckets(int64_t games);
+        const std::vector<int64_t>& idsIn(int64_t bucket);
     };
 
     bool writable();
