@@ -91,7 +91,7 @@ void Writer::enqueue(Pending pending) {
 
 void Writer::run() {
     for (;;) {
-        const std::vector<Pending> batch = nextBatch();
+        std::vector<Pending> batch = nextBatch();
         if (batch.empty()) return;  // stopping, and nothing left
         commit(batch);
     }
@@ -108,7 +108,7 @@ std::vector<Writer::Pending> Writer::nextBatch() {
 
 // The counter row is read once and written once per transaction; in
 // between each game's statistics are the running totals.
-void Writer::commit(const std::vector<Pending>& batch) {
+void Writer::commit(std::vector<Pending>& batch) {
     std::vector<Statistics> results;
     results.reserve(batch.size());
     try {
@@ -138,7 +138,9 @@ void Writer::commit(const std::vector<Pending>& batch) {
         return;
     }
     failing_ = false;
-    for (size_t i = 0; i < batch.size(); ++i) batch[i].done(nullptr, results[i]);
+    acknowledge_.post([batch = std::move(batch), results = std::move(results)] {
+        for (size_t i = 0; i < batch.size(); ++i) batch[i].done(nullptr, results[i]);
+    });
 }
 
 Writer::Counters Writer::counters() {

@@ -4,7 +4,8 @@
 // BEGIN IMMEDIATE transaction, so one fsync acknowledges many games (group
 // commit) and each game still gets the statistics as of itself. A thread
 // need not wait: the writer calls back once the transaction is committed,
-// so a few threads can keep a large batch queued.
+// so a few threads can keep a large batch queued. The calls back run on a
+// thread of their own, while the writer goes on with the next batch.
 
 #include <atomic>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "leaderboard/SerialThread.hpp"
 #include "leaderboard/SqliteDb.hpp"
 #include "leaderboard/Storage.hpp"
 
@@ -52,7 +54,7 @@ private:
 
     void run();
     std::vector<Pending> nextBatch();
-    void commit(const std::vector<Pending>& batch);
+    void commit(std::vector<Pending>& batch);
     Counters counters();
     // True when the game is its player's first.
     bool write(const Submission& game);
@@ -78,6 +80,7 @@ private:
     std::condition_variable wake_;
     std::vector<Pending> queue_;
     bool stopping_ = false;
+    SerialThread acknowledge_;  // outlives the writer's thread: takes its last batch
     std::thread thread_;  // last: it starts once everything above is ready
 };
 
