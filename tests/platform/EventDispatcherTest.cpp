@@ -219,6 +219,21 @@ TEST_F(TreeTest, CaptureTargetBubbleInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"root-capture@1", "mid-capture@1", "leaf@2"}));
 }
 
+TEST_F(TreeTest, CaptureListenersAddedTwiceOrRemovedAmongOthersStillHear) {
+    const Callback a = note("a"), b = note("b");
+    root->addEventListener("t", a, true);
+    root->addEventListener("t", a, true);
+    root->addEventListener("u", b, true);
+    root->removeEventListener("t", a, true);
+    leaf->dispatchEvent(make<Event>("t", true));
+    leaf->dispatchEvent(make<Event>("u", true));
+    EXPECT_EQ(log, (std::vector<std::string>{"b@1"}));
+    root->addEventListener("t", a, true);
+    root->removeEventListener("u", b, true);
+    leaf->dispatchEvent(make<Event>("t", true));
+    EXPECT_EQ(log, (std::vector<std::string>{"b@1", "a@1"}));
+}
+
 TEST_F(TreeTest, AListenerAtTargetOnlyHearsItsOwnNodesEventsNotBubbledOnes) {
     const Callback rootOwn = note("root-own");
     root->addEventListener("t", rootOwn.atTargetOnly());

@@ -24,14 +24,22 @@ void EventDispatcher::addEventListener(const std::string& type, Callback listene
     auto it = find(type);
     const bool added = it == listeners_.end();
     if (added) it = listeners_.insert(it, Listeners{type, {}, {}});
-    (useCapture ? it->capture : it->bubble).add(std::move(listener), priority);
+    if (useCapture) {
+        if (it->capture.add(std::move(listener), priority)) ++captureListeners_;
+    } else {
+        it->bubble.add(std::move(listener), priority);
+    }
     if (added) listenedTypeChanged(type, true);
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {
     auto it = find(type);
     if (it == listeners_.end()) return;
-    (useCapture ? it->capture : it->bubble).remove(listener);
+    if (useCapture) {
+        if (it->capture.remove(listener)) --captureListeners_;
+    } else {
+        it->bubble.remove(listener);
+    }
     if (!it->capture.empty() || !it->bubble.empty()) return;
     listeners_.erase(it);
     listenedTypeChanged(type, false);
@@ -60,6 +68,7 @@ bool EventDispatcher::willTrigger(std::string_view type) const {
 }
 
 void EventDispatcher::notify(const std::shared_ptr<Event>& event, EventPhase phase, bool capture) {
+    if (capture && captureListeners_ == 0) return;
     const Listeners* all = listenersOf(event->type());
     if (!all) return;
     // Shared, not copied: a change during the calls below copies the list.

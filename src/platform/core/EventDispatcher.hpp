@@ -65,6 +65,9 @@ private:
     std::vector<Listeners>::iterator find(std::string_view type);
 
     std::vector<Listeners> listeners_;
+    // Registrations for the capture phase, of any type: most nodes have none,
+    // and every dispatch below a node asks.
+    uint32_t captureListeners_ = 0;
 };
 
 }  // namespace platform

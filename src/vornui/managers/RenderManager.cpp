@@ -11,7 +11,10 @@ namespace vornui::managers {
 using platform::Callback;
 using platform::Event;
 
-RenderManager::RenderManager() : ownTarget_(platform::make<platform::Sprite>()), target_(ownTarget_) {}
+RenderManager::RenderManager() : ownTarget_(platform::make<platform::Sprite>()), target_(ownTarget_) {
+    // Short bucket chains: every setter of every component looks here.
+    slots_.max_load_factor(0.5f);
+}
 
 RenderManager::~RenderManager() { unsubscribe(); }
 
