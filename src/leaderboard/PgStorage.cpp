@@ -52,12 +52,33 @@ LEFT JOIN LATERAL (
     ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint
 ) g ON true
 )sql";
+// The same from a game id down, and the ids of one bucket's players.
+constexpr const char* NEWEST_PLAYERS_FROM = R"sql(
+SELECT k.games, g.user_guid, g.username, g.actions
+FROM (SELECT coalesce(sum(players), 0) AS games FROM statistics_shards) k
+LEFT JOIN LATERAL (
+    SELECT user_guid, username, actions FROM newest_games
+    WHERE game_id <= $2::bigint AND k.games = $3::bigint
+    ORDER BY game_id DESC LIMIT $1::bigint
+) g ON true
+)sql";
+constexpr const char* IDS_IN_BUCKET = R"sql(
+SELECT k.games, n.game_id
+FROM (SELECT coalesce(sum(players), 0) AS games FROM statistics_shards) k
+LEFT JOIN LATERAL (
+    SELECT game_id FROM newest_games
+    WHERE game_id >= $1::bigint AND game_id < $2::bigint AND k.games = $3::bigint
+    ORDER BY game_id DESC
+) n ON true
+)sql";
 constexpr const char* BUCKET_COUNTS = R"sql(
 SELECT (SELECT coalesce(sum(players), 0) FROM statistics_shards), bucket, sum(players)
 FROM newest_buckets GROUP BY bucket HAVING sum(players) > 0 ORDER BY bucket DESC
 )sql";
 // Skipping up to a bucket's worth of rows costs no more than finding them.
 constexpr int64_t SHALLOW_SKIP = int64_t{1} << postgres::BUCKET_SHIFT;
+// The ids of this many buckets at most are kept (1 MiB).
+constexpr size_t MAX_BUCKETS_WITH_IDS = 256;
 
 constexpr const char* COUNT_GAMES = "SELECT coalesce(sum(players), 0) FROM statistics_shards";
 
@@ -71,10 +92,21 @@ std::unique_ptr<postgres::Connection> connect(const std::string& url) {
     db->prepare("store_game", STORE_GAME);
     db->prepare("newest_players", NEWEST_PLAYERS);
     db->prepare("newest_players_below", NEWEST_PLAYERS_BELOW);
+    db->prepare("newest_players_from", NEWEST_PLAYERS_FROM);
+    db->prepare("ids_in_bucket", IDS_IN_BUCKET);
     db->prepare("bucket_counts", BUCKET_COUNTS);
     db->prepare("count_games", COUNT_GAMES);
     db->prepare("probe_write", PROBE_WRITE);
     return db;
+}
+
+// The rows of a page read with the number of games: a null row is no row.
+std::vector<PlayerEntry> pageRows(const postgres::Result& r) {
+    std::vector<PlayerEntry> players;
+    for (int i = 0; i < r.rows(); ++i) {
+        if (!r.isNull(i, 1)) players.push_back({r.text(i, 1), r.text(i, 2), r.text(i, 3)});
+    }
+    return players;
 }
 
 int randomShard() {
@@ -127,7 +159,7 @@ Statistics PgStorage::store(const Submission& game) {
 
 std::pair<int64_t, int64_t> PgStorage::Buckets::locate(int64_t skip) const {
     for (const auto& [bucket, players] : counts) {
-        if (skip < players) return {(bucket + 1) << postgres::BUCKET_SHIFT, skip};
+        if (skip < players) return {bucket, skip};
         skip -= players;
     }
     return {-1, 0};
@@ -145,6 +177,26 @@ std::shared_ptr<const PgStorage::Buckets> PgStorage::loadBuckets(postgres::Conne
     return buckets;
 }
 
+std::shared_ptr<const std::vector<int64_t>> PgStorage::idsIn(postgres::Connection& db, const Buckets& buckets,
+                                                             int64_t bucket) {
+    {
+        std::lock_guard lock(buckets.idsMutex);
+        if (const auto known = buckets.ids.find(bucket); known != buckets.ids.end()) return known->second;
+    }
+    const std::array<std::string, 3> params = {std::to_string(bucket << postgres::BUCKET_SHIFT),
+                                               std::to_string((bucket + 1) << postgres::BUCKET_SHIFT),
+                                               std::to_string(buckets.games)};
+    const postgres::Result r = db.run("ids_in_bucket", params);
+    if (r.integer(0, 0) != buckets.games) return nullptr;
+    auto ids = std::make_shared<std::vector<int64_t>>();
+    for (int i = 0; i < r.rows(); ++i) {
+        if (!r.isNull(i, 1)) ids->push_back(r.integer(i, 1));
+    }
+    std::lock_guard lock(buckets.idsMutex);
+    if (buckets.ids.size() >= MAX_BUCKETS_WITH_IDS) buckets.ids.clear();
+    return buckets.ids.emplace(bucket, std::move(ids)).first->second;
+}
+
 // With the counts in hand a deep page is one round trip. Were games stored
 // since they were read, they are read again and the page follows them
 // without a further check: under a stream of submits they would never be
@@ -155,23 +207,34 @@ std::vector<PlayerEntry> PgStorage::deepPage(postgres::Connection& db, int64_t s
         std::lock_guard lock(bucketsMutex_);
         buckets = buckets_;
     }
-    for (bool checked = true;; checked = false) {
-        if (!buckets) buckets = loadBuckets(db);
-        const auto [below, offset] = buckets->locate(skip);
-        const int64_t expected = checked ? buckets->games : -1;
-        const std::array<std::string, 4> params = {std::to_string(count), std::to_string(offset), std::to_string(below),
-                                                   std::to_string(expected)};
-        const postgres::Result r = db.run("newest_players_below", params);
-        if (checked && r.integer(0, 0) != buckets->games) {
-            buckets = nullptr;
-            continue;
-        }
-        std::vector<PlayerEntry> players;
-        for (int i = 0; i < r.rows(); ++i) {
-            if (!r.isNull(i, 1)) players.push_back({r.text(i, 1), r.text(i, 2), r.text(i, 3)});
-        }
-        return players;
+    if (buckets) {
+        if (Page page = pageFrom(db, *buckets, skip, count)) return std::move(*page);
     }
+    return *pageBelow(db, *loadBuckets(db), skip, count, false);
+}
+
+PgStorage::Page PgStorage::pageFrom(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count) {
+    const auto [bucket, offset] = buckets.locate(skip);
+    if (bucket < 0) return pageBelow(db, buckets, skip, count, true);
+    const std::shared_ptr<const std::vector<int64_t>> ids = idsIn(db, buckets, bucket);
+    if (!ids) return std::nullopt;
+    if (offset >= static_cast<int64_t>(ids->size())) return pageBelow(db, buckets, skip, count, true);  // off: walk
+    const std::array<std::string, 3> params = {std::to_string(count), std::to_string((*ids)[static_cast<size_t>(offset)]),
+                                               std::to_string(buckets.games)};
+    const postgres::Result r = db.run("newest_players_from", params);
+    if (r.integer(0, 0) != buckets.games) return std::nullopt;
+    return pageRows(r);
+}
+
+PgStorage::Page PgStorage::pageBelow(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count,
+                                     bool checked) {
+    const auto [bucket, offset] = buckets.locate(skip);
+    const int64_t below = bucket < 0 ? -1 : (bucket + 1) << postgres::BUCKET_SHIFT;
+    const std::array<std::string, 4> params = {std::to_string(count), std::to_string(offset), std::to_string(below),
+                                               std::to_string(checked ? buckets.games : -1)};
+    const postgres::Result r = db.run("newest_players_below", params);
+    if (checked && r.integer(0, 0) != buckets.games) return std::nullopt;
+    return pageRows(r);
 }
 
 std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {

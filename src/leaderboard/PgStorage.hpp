@@ -7,7 +7,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,17 +32,25 @@ private:
 
     // The players per bucket (bucket, players; newest first) as they were
     // when `games` games were stored: each game stored changes that number.
+    // With them, the game ids (newest first) of the buckets paged into, so
+    // a page starts at its first row instead of skipping up to it.
     struct Buckets {
         int64_t games = -1;
         std::vector<std::pair<int64_t, int64_t>> counts;
+        mutable std::mutex idsMutex;
+        mutable std::unordered_map<int64_t, std::shared_ptr<const std::vector<int64_t>>> ids;
 
-        // The game id the page starts below and the rows to skip there;
-        // below 0 when the page is past the last player.
+        // The bucket that holds the page's first row and the rows before
+        // that row in it; bucket -1 when the page is past the last player.
         std::pair<int64_t, int64_t> locate(int64_t skip) const;
     };
+    using Page = std::optional<std::vector<PlayerEntry>>;  // none: games were stored since the counts
 
     std::shared_ptr<const Buckets> loadBuckets(postgres::Connection& db);
+    std::shared_ptr<const std::vector<int64_t>> idsIn(postgres::Connection& db, const Buckets& buckets, int64_t bucket);
     std::vector<PlayerEntry> deepPage(postgres::Connection& db, int64_t skip, int count);
+    Page pageFrom(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count);
+    Page pageBelow(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count, bool checked);
 
     template <typename Use>
     auto withConnection(Use&& use, Retry retry);

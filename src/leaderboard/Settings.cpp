@@ -15,6 +15,8 @@ namespace leaderboard {
 
 namespace {
 
+int coreCount() { return std::max(2, static_cast<int>(std::thread::hardware_concurrency())); }
+
 struct Option {
     const char* flag;
     const char* env;        // null: no environment override
@@ -108,9 +110,13 @@ const std::vector<Option>& options() {
                      applySync});
         t.push_back(intOption("--busy-timeout", "KALDORA_LEADERBOARD_BUSY_TIMEOUT", "MS",
                               "how long SQLite waits for a lock held elsewhere", &Settings::busyTimeoutMs, 0, 600'000));
-        t.push_back(intOption("--threads", "KALDORA_LEADERBOARD_THREADS", "N",
-                              "threads that run requests; connections waiting for bytes hold none", &Settings::threads,
-                              2, 4096));
+        t.push_back({"--threads", "KALDORA_LEADERBOARD_THREADS", "N",
+                     "threads that run requests; connections waiting for bytes hold none",
+                     [](const Settings&) {
+                         return "one per core (" + std::to_string(coreCount()) +
+                                "); with PostgreSQL at least --pg-connections";
+                     },
+                     [](Settings& s, std::string_view v) { s.threads = parseInt(v, 2, 4096); }});
         t.push_back(intOption("--pg-connections", "KALDORA_LEADERBOARD_PG_CONNECTIONS", "N",
                               "PostgreSQL connections per instance; requests beyond them wait for one",
                               &Settings::pgConnections, 1, 1024));
@@ -208,13 +214,16 @@ std::string defaultDatabase(const Environment& env) {
     return "sqlite:" + (platform::dataDirectoryFor(env) / "leaderboard.db").string();
 }
 
-int defaultThreadCount() { return std::max(2, static_cast<int>(std::thread::hardware_concurrency())); }
+int defaultThreadCount(const Settings& settings) {
+    return settings.database.starts_with("sqlite:") ? coreCount() : std::max(coreCount(), settings.pgConnections);
+}
 
 Settings parseSettings(std::span<const char* const> args, const Environment& env) {
     Settings s;
     applyEnvironment(s, env);
     applyArguments(s, args);
     if (s.database.empty() && !s.help) s.database = defaultDatabase(env);
+    if (s.threads == 0) s.threads = defaultThreadCount(s);
     return s;
 }
 

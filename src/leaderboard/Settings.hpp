@@ -20,18 +20,13 @@ struct RateLimits {
     int healthzPerMinute = 600;
 };
 
-// One service thread per core: a request holds its thread only while it
-// computes or reads the database (a submit's commit is waited for
-// elsewhere), so more threads would only take turns on the cores.
-int defaultThreadCount();
-
 struct Settings {
     std::string listenHost = "127.0.0.1";
     int listenPort = 8080;  // 0 picks a free port, reported in the log
     std::string database;   // "sqlite:PATH" or "postgresql://..."
     SqliteSync sqliteSync = SqliteSync::Full;
     int busyTimeoutMs = 5000;
-    int threads = defaultThreadCount();  // run requests; connections waiting for bytes hold none
+    int threads = 0;  // run requests; connections waiting for bytes hold none. 0: defaultThreadCount()
     int pgConnections = 16;  // per instance; SQLite has a reader for each thread
     int keepAliveMaxRequests = 1000;
     // Longer than the upstream keep-alive of deploy/nginx.conf (60 s), so
@@ -60,6 +55,12 @@ using Environment = std::function<const char*(const char* name)>;
 
 // The process environment.
 Environment processEnvironment();
+
+// One service thread per core: a request holds its thread only while it
+// computes or reads SQLite (a submit's commit is waited for elsewhere), so
+// more threads would only take turns on the cores. With PostgreSQL a thread
+// waits for each statement: then at least one per pooled connection.
+int defaultThreadCount(const Settings& settings);
 
 // The settings from the environment and the arguments after the program name.
 Settings parseSettings(std::span<const char* const> args, const Environment& env);

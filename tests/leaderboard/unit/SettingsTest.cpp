@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace leaderboard {
 namespace {
@@ -69,6 +71,16 @@ TEST_F(SettingsTest, FlagBeatsEnvironmentBeatsDefault) {
     EXPECT_EQ(parse({}).limits.submitPerMinute, 0);
     EXPECT_EQ(parse({"--threads", "20"}).threads, 20);
     EXPECT_EQ(parse({"--threads=21"}).threads, 21);
+}
+
+// A thread waits for each PostgreSQL statement, never for SQLite's disk.
+TEST_F(SettingsTest, DefaultThreadsAreOnePerCoreAndWithPostgresqlOnePerConnection) {
+    const int cores = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    const char* pg = "postgresql://u@h/db";
+    EXPECT_EQ(parse({"--db", "sqlite:/tmp/x.db", "--pg-connections", "500"}).threads, cores);
+    EXPECT_EQ(parse({"--db", pg, "--pg-connections", "500"}).threads, 500);
+    EXPECT_EQ(parse({"--db", pg, "--pg-connections", "1"}).threads, cores);
+    EXPECT_EQ(parse({"--db", pg, "--pg-connections", "500", "--threads", "3"}).threads, 3);
 }
 
 TEST_F(SettingsTest, ReadsEveryKindOfValue) {
