@@ -4,7 +4,7 @@
 
 #include "leaderboard/HttpConnection.hpp"
 
-#include <boost/asio/post.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/string.hpp>
@@ -180,7 +180,7 @@ void HttpConnection::respond() {
                        context_.server.stopping();
     deadline_ = std::chrono::steady_clock::time_point::max();
     auto resume = [work = boost::asio::make_work_guard(socket_.get_executor())](std::function<void()> task) {
-        boost::asio::post(work.get_executor(), std::move(task));
+        boost::asio::dispatch(work.get_executor(), std::move(task));  // at once when already on this thread
     };
     context_.service.handle(
         serviceRequest(), [self = shared_from_this(), close](ServiceReply reply) { self->answer(std::move(reply), close); },

@@ -77,8 +77,9 @@ FROM newest_buckets GROUP BY bucket HAVING sum(players) > 0 ORDER BY bucket DESC
 )sql";
 // Skipping up to a bucket's worth of rows costs no more than finding them.
 constexpr int64_t SHALLOW_SKIP = int64_t{1} << postgres::BUCKET_SHIFT;
-// The ids of this many buckets at most are kept (1 MiB).
-constexpr size_t MAX_BUCKETS_WITH_IDS = 256;
+// The ids of this many buckets at most are kept, for all connections
+// (16 MiB, all of them up to two million players).
+constexpr size_t MAX_BUCKETS_WITH_IDS = 4096;
 
 constexpr const char* COUNT_GAMES = "SELECT coalesce(sum(players), 0) FROM statistics_shards";
 

@@ -12,8 +12,9 @@ namespace {
 
 constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
 constexpr int64_t MAP_BYTES = int64_t{1} << 30;
-// A reader remembers the ids of this many buckets at most (1 MiB).
-constexpr size_t MAX_BUCKETS_WITH_IDS = 256;
+// A reader remembers the ids of this many buckets at most (4 MiB, all of
+// them up to half a million players).
+constexpr size_t MAX_BUCKETS_WITH_IDS = 1024;
 
 // The writer creates the file; its folder (the data folder) may be new.
 const std::string& withFolder(const std::string& path) {
@@ -36,6 +37,9 @@ SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
                              "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
       newestFrom(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id <= ?3 "
                             "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
+      newestFromChecked(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id <= ?2 "
+                                   "AND ?3 = (SELECT players FROM statistics WHERE id = 1) "
+                                   "ORDER BY game_id DESC LIMIT ?1")),
       idsInBucket(db.prepare("SELECT game_id FROM newest_games WHERE game_id >= ?1 AND game_id < ?2 "
                              "ORDER BY game_id DESC")),
       buckets(db.prepare("SELECT bucket, players FROM newest_buckets ORDER BY bucket DESC")),
@@ -76,10 +80,35 @@ const std::vector<int64_t>& SqliteStorage::Reader::idsIn(int64_t bucket) {
     return ids;
 }
 
+// With the counts and the ids of the page's bucket remembered, a deep page
+// is one statement, which reads nothing when games were stored since (or
+// the page is empty: then the way below says so).
+std::vector<PlayerEntry> SqliteStorage::Reader::rememberedPage(int64_t skip, int count) {
+    if (bucketsAt < 0) return {};
+    for (const auto& [bucket, inBucket] : bucketCounts) {
+        if (skip >= inBucket) {
+            skip -= inBucket;
+            continue;
+        }
+        const auto known = bucketIds.find(bucket);
+        if (known == bucketIds.end() || skip >= static_cast<int64_t>(known->second.size())) return {};
+        sqlite::ResetOnExit reset(newestFromChecked);
+        newestFromChecked.bind(1, int64_t{count}).bind(2, known->second[static_cast<size_t>(skip)]).bind(3, bucketsAt);
+        std::vector<PlayerEntry> entries;
+        while (newestFromChecked.step()) {
+            entries.push_back({newestFromChecked.columnText(0), newestFromChecked.columnText(1),
+                               newestFromChecked.columnText(2)});
+        }
+        return entries;
+    }
+    return {};
+}
+
 // A deep page starts from the bucket that holds its first row, so it skips
 // at most a bucket's worth of rows. Past the last player it is empty,
 // found without walking the table.
 std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count) {
+    if (std::vector<PlayerEntry> page = rememberedPage(skip, count); !page.empty()) return page;
     struct Snapshot {
         Reader& r;
         explicit Snapshot(Reader& reader) : r(reader) {

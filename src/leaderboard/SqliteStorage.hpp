@@ -34,6 +34,7 @@ private:
         sqlite::Statement newest;  // from the top, skipping rows
         sqlite::Statement newestBelow;  // below a game id, skipping rows
         sqlite::Statement newestFrom;  // from a game id down
+        sqlite::Statement newestFromChecked;  // the same while a number of games is stored
         sqlite::Statement idsInBucket;
         sqlite::Statement buckets;
         sqlite::Statement games;
@@ -49,6 +50,7 @@ private:
 
         std::vector<PlayerEntry> rows(sqlite::Statement& query, int64_t skip, int count, int64_t below);
         std::vector<PlayerEntry> deepPage(int64_t skip, int count);
+        std::vector<PlayerEntry> rememberedPage(int64_t skip, int count);
         void loadBuckets(int64_t games);
         const std::vector<int64_t>& idsIn(int64_t bucket);
     };
