@@ -69,8 +69,10 @@ void Log::info(std::string_view message) {
 }
 
 void Log::request(std::string_view method, std::string_view path, int status, std::chrono::nanoseconds duration) {
+    // In whole microseconds: formatting a floating-point number costs more.
+    const long long us = (duration.count() + 500) / 1000;
     char ms[32];
-    std::snprintf(ms, sizeof ms, "%.3fms", std::chrono::duration<double, std::milli>(duration).count());
+    std::snprintf(ms, sizeof ms, "%lld.%03lldms", us / 1000, us % 1000);
     append(timestamp() + " " + printable(method, 16) + " " + printable(path) + " " + std::to_string(status) + " " + ms +
            "\n");
 }
