@@ -113,6 +113,7 @@ void Writer::commit(std::vector<Pending>& batch) {
     results.reserve(batch.size());
     try {
         db_.exec("BEGIN IMMEDIATE");
+        bucketChanges_.clear();
         Counters c = counters();
         Statistics& running = c.statistics;
         for (const Pending& pending : batch) {
@@ -125,6 +126,7 @@ void Writer::commit(std::vector<Pending>& batch) {
             }
             results.push_back(running);
         }
+        countBuckets();
         ResetOnExit reset(writeCounters_);
         writeCounters_.bind(1, running.players).bind(2, running.survivors);
         writeCounters_.bind(3, running.liveDaysSum).bind(4, running.chiefs).bind(5, c.newestPlayers);
@@ -180,18 +182,27 @@ bool Writer::write(const Submission& game) {
     return false;
 }
 
+// Only noted here: the new games of a batch mostly share one bucket, so
+// its row is written once per batch (countBuckets) instead of per game.
 void Writer::moveInBuckets(int64_t oldId, int64_t newId) {
-    const auto count = [&](int64_t bucket, int64_t change) {
-        ResetOnExit reset(countInBucket_);
-        countInBucket_.bind(1, bucket).bind(2, change);
-        countInBucket_.step();
-    };
-    count(newId >> BUCKET_SHIFT, 1);
-    if (oldId == 0) return;
-    count(oldId >> BUCKET_SHIFT, -1);
-    ResetOnExit reset(dropEmptyBucket_);
-    dropEmptyBucket_.bind(1, oldId >> BUCKET_SHIFT);
-    dropEmptyBucket_.step();
+    bucketChanges_[newId >> BUCKET_SHIFT] += 1;
+    if (oldId != 0) bucketChanges_[oldId >> BUCKET_SHIFT] -= 1;
+}
+
+void Writer::countBuckets() {
+    for (const auto& [bucket, change] : bucketChanges_) {
+        if (change == 0) continue;
+        {
+            ResetOnExit reset(countInBucket_);
+            countInBucket_.bind(1, bucket).bind(2, change);
+            countInBucket_.step();
+        }
+        if (change > 0) continue;
+        ResetOnExit reset(dropEmptyBucket_);
+        dropEmptyBucket_.bind(1, bucket);
+        dropEmptyBucket_.step();
+    }
+    bucketChanges_.clear();
 }
 
 }  // namespace leaderboard::sqlite

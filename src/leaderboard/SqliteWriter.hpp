@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ private:
     // Moves the player's newest game from `oldId` (0: none) to `newId` in
     // the bucket counts.
     void moveInBuckets(int64_t oldId, int64_t newId);
+    // Writes the bucket counts' changes of the batch.
+    void countBuckets();
     void enqueue(Pending pending);
     // Queues and waits.
     Statistics queued(std::optional<Submission> game);
@@ -74,6 +77,7 @@ private:
     Statement dropEmptyBucket_;
     Statement readCounters_;
     Statement writeCounters_;
+    std::map<int64_t, int64_t> bucketChanges_;  // bucket: players gained in this batch
     std::atomic<bool> failing_ = false;
 
     std::mutex mutex_;

@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <latch>
 #include <thread>
 
 namespace leaderboard {
@@ -96,6 +98,40 @@ TEST_F(SqliteStorageTest, PagesAtAnyDepthFollowTheNewestFirstOrder) {
     sqlite3_close(db);
     SqliteStorage upgraded(path, settings);
     expectPages(upgraded);
+}
+
+// Games queued at once are stored in batches, whose bucket counts are
+// written together: players that move out of older buckets, and players
+// that play twice within one batch, must leave the deep pages exact.
+TEST_F(SqliteStorageTest, BatchedGamesKeepDeepPagesInOrder) {
+    settings.sqliteSync = SqliteSync::Normal;
+    std::vector<std::string> guids;
+    for (int i = 0; i < 1600; ++i) guids.push_back("p" + std::to_string(i));
+    for (int i = 0; i < 1600; i += 3) guids.push_back("p" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) guids.push_back("p" + std::to_string(1590 + i % 5));
+    std::vector<std::string> order;  // newest first: the writer stores in queue order
+    for (const std::string& guid : guids) {
+        if (const auto at = std::find(order.begin(), order.end(), guid); at != order.end()) order.erase(at);
+        order.insert(order.begin(), guid);
+    }
+    SqliteStorage storage(path, settings);
+    std::latch stored(static_cast<std::ptrdiff_t>(guids.size()));
+    std::atomic<int> failed = 0;
+    for (const std::string& guid : guids) {
+        storage.storeLater(game(guid, 2), [&](std::exception_ptr error, const Statistics&) {
+            failed += error != nullptr;
+            stored.count_down();
+        });
+    }
+    stored.wait();
+    ASSERT_EQ(failed, 0);
+    for (const int64_t skip : {0, 511, 512, 900, 1023, 1024, 1500, 1590, 1599, 1600}) {
+        SCOPED_TRACE(skip);
+        std::vector<std::string> got;
+        for (const PlayerEntry& p : storage.newestPlayers(skip, 20)) got.push_back(p.userGuid);
+        const auto from = order.begin() + std::min<int64_t>(skip, static_cast<int64_t>(order.size()));
+        EXPECT_EQ(got, std::vector<std::string>(from, from + std::min<std::ptrdiff_t>(20, order.end() - from)));
+    }
 }
 
 TEST_F(SqliteStorageTest, RefusesADatabaseFromANewerProgram) {
