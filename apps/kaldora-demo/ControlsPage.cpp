@@ -1,5 +1,7 @@
 #include "ControlsPage.hpp"
 
+#include "GalleryParts.hpp"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -34,10 +36,7 @@ const std::array<const char*, 9> ALIGNMENT_NAMES = {"左上", "上", "右上", "
 
 // A flat background the page's resize stretches to the page.
 std::shared_ptr<platform::Shape> background() {
-    auto shape = make<platform::Shape>();
-    shape->graphics()->beginFill(L::BACKGROUND);
-    shape->graphics()->drawRect(0, 0, 100, 100);
-    shape->graphics()->endFill();
+    auto shape = flatSkin(L::BACKGROUND);
     shape->setScale9Grid(make<platform::Rectangle>(10, 10, 80, 80));
     return shape;
 }

@@ -152,6 +152,12 @@ private:
             return false;
     }
 
+    // The object a bound method's callback holds, kept alive by `held`.
+    template <class T>
+    static T& boundObject(const std::shared_ptr<const void>& held) {
+        return *static_cast<T*>(const_cast<void*>(held.get()));
+    }
+
     template <class T, class R, class... A, class M>
     static Callback bindImpl(const std::shared_ptr<T>& object, M method) {
         Callback c;
@@ -162,17 +168,14 @@ private:
         c.call_ = [](const Callback& self, std::span<const Value> args) -> Value {
             auto held = self.owner_.lock();
             if (!held) return Value();
-            T& target = *static_cast<T*>(const_cast<void*>(held.get()));
+            T& target = boundObject<T>(held);
             const M m = self.id_.template memberAs<M>();
             auto bound = [&](A... a) -> R { return (target.*m)(std::forward<A>(a)...); };
             return invokeWith<R, A...>(bound, args, std::index_sequence_for<A...>{});
         };
         if constexpr (takesEvent<A...>())
             c.callEvent_ = [](const Callback& self, const std::shared_ptr<Event>& e) {
-                auto held = self.owner_.lock();
-                if (!held) return;
-                T& target = *static_cast<T*>(const_cast<void*>(held.get()));
-                (target.*(self.id_.template memberAs<M>()))(e);
+                if (auto held = self.owner_.lock()) (boundObject<T>(held).*(self.id_.template memberAs<M>()))(e);
             };
         return c;
     }

@@ -173,7 +173,6 @@ void Component::removeAllEventListener(const platform::EventDispatcher* target) 
             kept.push_back(r);
     }
     // Registrations made by the removed listeners' owners meanwhile stay.
-    for (ListenerModel& r : listeners_.takeAll()) kept.push_back(std::move(r));
     for (ListenerModel& r : kept) listeners_.add(std::move(r));
 }
 

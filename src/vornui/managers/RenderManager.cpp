@@ -1,5 +1,7 @@
 #include "vornui/managers/RenderManager.hpp"
 
+#include <utility>
+
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/display/Sprite.hpp"
@@ -24,8 +26,7 @@ constexpr size_t SPARE_NODES = 1024;
 }  // namespace
 
 RenderManager::Record* RenderManager::find(const Callback& method) {
-    auto it = slots_.find(method);
-    return it == slots_.end() ? nullptr : &*it;
+    return const_cast<Record*>(std::as_const(*this).find(method));
 }
 
 const RenderManager::Record* RenderManager::find(const Callback& method) const {
