@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "TextInk.hpp"
 
@@ -117,6 +118,33 @@ TEST_P(TextAlignment, ChineseTextSitsWhereItsAlignmentPutsIt) {
         EXPECT_NEAR(layout.line(0).x + layout.line(0).width, width - 2, 0.01);
     }
     EXPECT_NEAR(ink.width(), layout.textWidth(), 3);
+}
+
+// A laid-out text whose box then narrows or widens places its lines, and
+// draws them, as one laid out in that box from the start.
+TEST_P(TextAlignment, ABoxWidthChangedAfterTheLayoutPlacesTheLinesAfresh) {
+    TextStyle s = style();
+    s.align = GetParam();
+    const std::string text = std::string(CHINESE) + "\n" + "部落";
+    for (double width : {120.0, 420.0}) {
+        TextLayout changed;
+        changed.setBoxWidth(300);
+        changed.setText(text, s);
+        ASSERT_EQ(changed.numLines(), 2u);
+        changed.setBoxWidth(width);
+        TextLayout fresh;
+        fresh.setBoxWidth(width);
+        fresh.setText(text, s);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_DOUBLE_EQ(changed.line(i).x, fresh.line(i).x) << width << " line " << i;
+            EXPECT_DOUBLE_EQ(changed.caretBox(changed.line(i).begin).x, fresh.caretBox(fresh.line(i).begin).x);
+        }
+        EXPECT_DOUBLE_EQ(changed.textWidth(), fresh.textWidth());
+        const textink::Ink a = render(changed, static_cast<int>(width), 60).ink();
+        const textink::Ink b = render(fresh, static_cast<int>(width), 60).ink();
+        EXPECT_FALSE(a.blank());
+        EXPECT_EQ(std::tie(a.left, a.top, a.right, a.bottom), std::tie(b.left, b.top, b.right, b.bottom)) << width;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Aligns, TextAlignment,

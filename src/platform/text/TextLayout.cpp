@@ -119,6 +119,7 @@ struct TextLayout::Paragraph {
     };
     std::unique_ptr<PangoLayout, Unref> layout;
     size_t byteBegin;  // in the displayed text
+    TextAlign align;
 };
 
 TextLayout::TextLayout() = default;
@@ -158,6 +159,14 @@ void TextLayout::setEmptyStyle(const TextStyle& style) {
 void TextLayout::setBoxWidth(double width) {
     if (width == boxWidth_) return;
     boxWidth_ = width;
+    // Unwrapped lines keep their breaks and shapes in any box: only their
+    // alignment moves, and shaping again would cost a field that sizes
+    // itself to its text a second layout at every change.
+    if (built_ && !wordWrap_) {
+        ++generation_;
+        placeLines();
+        return;
+    }
     invalidate();
 }
 
@@ -201,7 +210,7 @@ void TextLayout::build() const {
     textWidth_ = textHeight_ = 0;
     if (content_.length() > 0) {
         for (const Line& l : lines_) {
-            textWidth_ = std::max(textWidth_, l.info.x - l.shift + l.info.width);
+            textWidth_ = std::max(textWidth_, l.x + l.info.width);
             textHeight_ += l.info.ascent + l.info.descent + l.info.leading;
         }
         textHeight_ -= lines_.back().info.leading;
@@ -220,7 +229,7 @@ void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t index) const 
     size_t byteBegin = displayByte(span.begin);
     size_t byteEnd = displayByte(span.end);
     PangoLayout* layout = pango_layout_new(sharedContext());
-    paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), byteBegin});
+    paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), byteBegin, style.align});
 
     pango_layout_set_text(layout, display_.data() + byteBegin, static_cast<int>(byteEnd - byteBegin));
     PangoFontDescription* font = describe(style);
@@ -251,7 +260,7 @@ void TextLayout::addLines(const ParagraphSpan& span, size_t index, const TextSty
     PangoLayout* layout = paragraphs_[index].layout.get();
     size_t byteBegin = paragraphs_[index].byteBegin;
     double top = lines_.empty() ? GUTTER : lines_.back().info.y + lines_.back().info.height();
-    double available = boxWidth_ - 2 * GUTTER;
+    const size_t first = lines_.size();
 
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
@@ -259,23 +268,30 @@ void TextLayout::addLines(const ParagraphSpan& span, size_t index, const TextSty
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         double baseline = toPixels(pango_layout_iter_get_baseline(iter));
-        double x = toPixels(logical.x), width = toPixels(logical.width);
-        double shift = GUTTER + alignmentOffset(style.align, available - x - width);
-
         TextLineInfo info{};
         info.begin = displayUnit(byteBegin + static_cast<size_t>(pl->start_index));
         info.end = displayUnit(byteBegin + static_cast<size_t>(pl->start_index + pl->length));
-        info.x = shift + x;
         info.y = top;
-        info.width = width;
+        info.width = toPixels(logical.width);
         info.ascent = baseline - toPixels(logical.y);
         info.descent = toPixels(logical.y + logical.height) - baseline;
         info.leading = style.leading;
         if (pango_layout_iter_at_last_line(iter)) info.end = span.breakEnd;
-        lines_.push_back({info, pl, index, shift});
+        lines_.push_back({info, pl, index, toPixels(logical.x), 0});
         top += info.height();
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
+    placeLines(first);
+}
+
+// Aligns each line in the box, from its paragraph's alignment.
+void TextLayout::placeLines(size_t from) const {
+    const double available = boxWidth_ - 2 * GUTTER;
+    for (size_t i = from; i < lines_.size(); ++i) {
+        Line& l = lines_[i];
+        l.shift = GUTTER + alignmentOffset(paragraphs_[l.paragraph].align, available - l.x - l.info.width);
+        l.info.x = l.shift + l.x;
+    }
 }
 
 // --- Measures ------------------------------------------------------------

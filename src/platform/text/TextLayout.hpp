@@ -112,6 +112,7 @@ private:
         TextLineInfo info;
         PangoLayoutLine* pango;
         size_t paragraph;
+        double x;      // in the paragraph's layout
         double shift;  // box x of the paragraph layout's x = 0
     };
 
@@ -120,6 +121,7 @@ private:
     void build() const;
     void layOutParagraph(const ParagraphSpan& span, size_t index) const;
     void addLines(const ParagraphSpan& span, size_t index, const TextStyle& style) const;
+    void placeLines(size_t from = 0) const;
     const TextStyle& paragraphStyle(const ParagraphSpan& span) const;
     size_t displayByte(size_t unit) const;
     size_t displayUnit(size_t byte) const;
