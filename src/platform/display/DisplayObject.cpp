@@ -349,15 +349,22 @@ Box DisplayObject::opaqueBounds() const {
     return g && !scale9Grid_ ? g->opaqueRect() : Box{};
 }
 
+// Layouts ask for the same boxes again and again: they are kept until
+// anything that can change them does (the layer stamp covers the content,
+// the children and their placement).
 Box DisplayObject::localBounds(bool withStrokes) const {
     if (scrollRect_) return *scrollRect_;
-    Box b = contentBounds(withStrokes);
+    const uint64_t stamp = layerStamp();
+    Box& b = bounds_[withStrokes];
+    if (boundsStamp_[withStrokes] == stamp) return b;
+    b = contentBounds(withStrokes);
     if (const auto* kids = childNodes()) {
         for (const auto& child : *kids) {
             cairo_matrix_t m = child->localMatrix();
             b.include(child->localBounds(withStrokes).transformed(m));
         }
     }
+    boundsStamp_[withStrokes] = stamp;
     return b;
 }
 

@@ -247,6 +247,9 @@ private:
     uint64_t layer_ = 0;
     uint64_t render_ = 0;
     uint64_t contentStamp_ = 0;
+    // localBounds with strokes [1] and without [0], as of layer stamps.
+    mutable Box bounds_[2];
+    mutable uint64_t boundsStamp_[2] = {0, 0};
     uint64_t serial_ = 0;
     size_t slot_ = 0;  // the index among the parent's children
     std::shared_ptr<LiveObjects> liveObjects_;  // its runtime's (see Runtime)
