@@ -144,6 +144,36 @@ TEST_F(TreeNotifications, AddedBubblesAndStageEventsReachEveryNode) {
     EXPECT_EQ(branch->parent(), nullptr);
 }
 
+// Nodes without a listener of their own get no stage event made; the ones a
+// listener can hear still get theirs: through a capture listener above, or
+// one that an earlier node's listener added during the same addition.
+TEST_F(TreeNotifications, StageEventsReachEveryNodeAListenerCanHear) {
+    auto holder = make<Sprite>();
+    holder->setName("holder");
+    stage().addChild(holder);
+    auto branch = make<Sprite>();
+    branch->setName("branch");
+    auto quiet = box(1, 1, "quiet");
+    auto late = box(1, 1, "late");
+    branch->addChild(quiet);
+    branch->addChild(late);
+    for (const char* type : {Event::ADDED_TO_STAGE, Event::REMOVED_FROM_STAGE})
+        holder->addEventListener(type, recorder("holder, capturing"), true);
+    branch->addEventListener(Event::ADDED_TO_STAGE, Callback::lambda([&] {
+                                 late->addEventListener(Event::ADDED_TO_STAGE, recorder("late"));
+                             }));
+
+    holder->addChild(branch);
+    EXPECT_EQ(log, (std::vector<std::string>{"addedToStage@holder, capturing:branch",
+                                             "addedToStage@holder, capturing:quiet",
+                                             "addedToStage@holder, capturing:late", "addedToStage@late:late"}));
+    log.clear();
+    holder->removeChild(branch);
+    EXPECT_EQ(log, (std::vector<std::string>{"removedFromStage@holder, capturing:branch",
+                                             "removedFromStage@holder, capturing:quiet",
+                                             "removedFromStage@holder, capturing:late"}));
+}
+
 TEST_F(TreeNotifications, OffStageAdditionSendsNoStageEvents) {
     auto holder = make<Sprite>();
     auto leaf = box(1, 1, "leaf");

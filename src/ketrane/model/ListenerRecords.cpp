@@ -6,7 +6,7 @@ namespace ketrane::model {
 
 namespace {
 // From this many records on they are found through the index.
-constexpr size_t INDEX_FROM = 16;
+constexpr size_t INDEX_FROM = 48;
 }  // namespace
 
 size_t ListenerRecords::find(const platform::EventDispatcher* target, const std::string& type,

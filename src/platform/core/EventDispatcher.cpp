@@ -20,16 +20,24 @@ const ClassRecord& EventDispatcher::staticClass() {
 
 void EventDispatcher::addEventListener(const std::string& type, Callback listener, bool useCapture,
                                        int32_t priority, bool /*useWeakReference*/) {
-    if (listener.empty()) return;
+    registerListener(type, std::move(listener), useCapture, priority);
+}
+
+bool EventDispatcher::registerListener(const std::string& type, Callback listener, bool useCapture,
+                                       int32_t priority) {
+    if (listener.empty()) return false;
     auto it = find(type);
-    const bool added = it == listeners_.end();
-    if (added) it = listeners_.insert(it, Listeners{type, {}, {}});
+    const bool typeAdded = it == listeners_.end();
+    if (typeAdded) it = listeners_.insert(it, Listeners{type, {}, {}});
+    bool added = false;
     if (useCapture) {
-        if (it->capture.add(std::move(listener), priority)) ++captureListeners_;
+        added = it->capture.add(std::move(listener), priority);
+        if (added) ++captureListeners_;
     } else {
-        it->bubble.add(std::move(listener), priority);
+        added = it->bubble.add(std::move(listener), priority);
     }
-    if (added) listenedTypeChanged(type, true);
+    if (typeAdded) listenedTypeChanged(type, true);
+    return added;
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {

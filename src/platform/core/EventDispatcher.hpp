@@ -44,6 +44,9 @@ public:
     bool dispatchEvent(std::shared_ptr<Event> event);
 
 protected:
+    // What addEventListener does, telling whether the listener is new for
+    // the type and phase (false too for an empty one).
+    bool registerListener(const std::string& type, Callback listener, bool useCapture, int32_t priority);
     // The next dispatcher up the propagation path; none by default.
     virtual std::shared_ptr<EventDispatcher> propagationParent() const { return nullptr; }
     // The dispatcher gained its first listener of the type (either phase),

@@ -14,6 +14,13 @@ void collectSubtree(const std::shared_ptr<DisplayObject>& node, std::vector<std:
         for (const auto& child : *kids) collectSubtree(child, out);
 }
 
+// Most nodes of a subtree that joins or leaves the stage have nobody to
+// tell (the event does not bubble): a node that no listener could hear
+// gets no event made and sent.
+void tellStage(DisplayObject& node, const char* type) {
+    if (node.willTrigger(type)) node.dispatchEvent(make<Event>(type));
+}
+
 }  // namespace
 
 const ClassRecord& DisplayObjectContainer::staticClass() {
@@ -79,7 +86,7 @@ void DisplayObjectContainer::insertAt(const std::shared_ptr<DisplayObject>& chil
     collectSubtree(child, subtree);
     for (const auto& node : subtree) node->stage_ = onStage;
     for (const auto& node : subtree)
-        if (node->stage_.lock() == onStage) node->dispatchEvent(make<Event>(Event::ADDED_TO_STAGE));
+        if (node->stage_.lock() == onStage) tellStage(*node, Event::ADDED_TO_STAGE);
 }
 
 // --- Removing -------------------------------------------------------------
@@ -109,7 +116,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::eraseAt(size_t index) {
         std::vector<std::shared_ptr<DisplayObject>> subtree;
         collectSubtree(child, subtree);
         for (const auto& node : subtree)
-            if (node->stage_.lock() == onStage) node->dispatchEvent(make<Event>(Event::REMOVED_FROM_STAGE));
+            if (node->stage_.lock() == onStage) tellStage(*node, Event::REMOVED_FROM_STAGE);
     }
     // The listeners may have moved the child already.
     if (child->parent().get() != this) return child;

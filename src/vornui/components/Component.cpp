@@ -145,9 +145,11 @@ std::weak_ptr<platform::EventDispatcher> Component::selfDispatcher() {
 
 void Component::addEventListener(const std::string& type, Callback listener, bool useCapture, int32_t priority,
                                  bool useWeakReference) {
-    if (!listeners_.contains(this, type, listener, useCapture))
-        listeners_.add(ListenerModel(selfDispatcher(), type, listener, useCapture, priority, useWeakReference));
-    Sprite::addEventListener(type, std::move(listener), useCapture, priority, useWeakReference);
+    // Recorded when the dispatcher takes it as new: a second registration of
+    // the same listener is none, and searching the records would cost a
+    // component with many of them more than the dispatcher's short list.
+    ListenerModel record(selfDispatcher(), type, listener, useCapture, priority, useWeakReference);
+    if (registerListener(type, std::move(listener), useCapture, priority)) listeners_.add(std::move(record));
 }
 
 void Component::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {
