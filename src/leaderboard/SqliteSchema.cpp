@@ -54,6 +54,20 @@ CREATE TABLE newest_buckets (
 );
 INSERT INTO newest_buckets SELECT game_id >> 9, count(*) FROM newest_games GROUP BY game_id >> 9;
 )sql",
+    // Without the index on the player's id: the writer knows each player's
+    // newest game id, and the index's random keys cost a page per game.
+    // SQLite drops a UNIQUE constraint only by copying the table.
+    R"sql(
+CREATE TABLE newest_games_copy (
+    game_id INTEGER PRIMARY KEY,
+    user_guid TEXT NOT NULL,
+    username TEXT NOT NULL,
+    actions TEXT NOT NULL
+);
+INSERT INTO newest_games_copy SELECT game_id, user_guid, username, actions FROM newest_games;
+DROP TABLE newest_games;
+ALTER TABLE newest_games_copy RENAME TO newest_games;
+)sql",
 };
 
 }  // namespace

@@ -31,10 +31,9 @@ Writer::Writer(const std::string& path, const Settings& settings)
                       .prepare("INSERT INTO games (user_guid, username, actions, live_days, live_players) "
                                "VALUES (?1, ?2, ?3, ?4, ?5)")),
       addNewest_(db_.prepare("INSERT INTO newest_games (game_id, user_guid, username, actions) "
-                             "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (user_guid) DO NOTHING")),
-      findNewest_(db_.prepare("SELECT game_id FROM newest_games WHERE user_guid = ?1")),
+                             "VALUES (?1, ?2, ?3, ?4)")),
       replaceNewest_(db_.prepare("UPDATE newest_games SET game_id = ?1, username = ?3, actions = ?4 "
-                                 "WHERE user_guid = ?2")),
+                                 "WHERE game_id = ?2")),
       countInBucket_(db_.prepare("INSERT INTO newest_buckets (bucket, players) VALUES (?1, ?2) "
                                  "ON CONFLICT (bucket) DO UPDATE SET players = players + excluded.players")),
       dropEmptyBucket_(db_.prepare("DELETE FROM newest_buckets WHERE bucket = ?1 AND players = 0")),
@@ -42,6 +41,7 @@ Writer::Writer(const std::string& path, const Settings& settings)
                                 "WHERE id = 1")),
       writeCounters_(db_.prepare("UPDATE statistics SET players = ?1, survivors = ?2, live_days_sum = ?3, chiefs = ?4, "
                                  "newest_players = ?5 WHERE id = 1")),
+      newest_(db_),
       thread_([this] { run(); }) {}
 
 Writer::~Writer() {
@@ -115,6 +115,8 @@ void Writer::commit(std::vector<Pending>& batch) {
         db_.exec("BEGIN IMMEDIATE");
         bucketChanges_.clear();
         Counters c = counters();
+        // Another program may have stored games since: then read again.
+        if (c.statistics.players != newestAt_) newest_.load();
         Statistics& running = c.statistics;
         for (const Pending& pending : batch) {
             if (const std::optional<Submission>& game = pending.game) {
@@ -132,8 +134,11 @@ void Writer::commit(std::vector<Pending>& batch) {
         writeCounters_.bind(3, running.liveDaysSum).bind(4, running.chiefs).bind(5, c.newestPlayers);
         writeCounters_.step();
         db_.exec("COMMIT");
+        newest_.keep();
+        newestAt_ = running.players;
     } catch (...) {
         db_.rollbackQuietly();
+        newest_.drop();
         failing_ = true;
         // Nothing of the batch is kept, so nothing of it is acknowledged.
         for (const Pending& pending : batch) pending.done(std::current_exception(), {});
@@ -160,26 +165,19 @@ bool Writer::write(const Submission& game) {
     insertGame_.step();
     const int64_t id = db_.lastInsertId();
 
-    ResetOnExit resetAdd(addNewest_);
-    addNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
-    addNewest_.step();
-    if (db_.changes() == 1) {
-        moveInBuckets(0, id);
-        return true;
-    }
-    int64_t oldId = 0;
-    {
-        ResetOnExit resetFind(findNewest_);
-        findNewest_.bind(1, game.userGuid);
-        if (findNewest_.step()) oldId = findNewest_.columnInt(0);
-    }
-    if (oldId < id) {  // ids only grow, so this is the newer game
-        ResetOnExit resetReplace(replaceNewest_);
-        replaceNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
+    const NewestIds::Found old = newest_.find(game.userGuid);
+    if (old.gameId == 0) {
+        ResetOnExit reset(addNewest_);
+        addNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
+        addNewest_.step();
+    } else {  // ids only grow: this game is the newer one
+        ResetOnExit reset(replaceNewest_);
+        replaceNewest_.bind(1, id).bind(2, old.gameId).bind(3, game.username).bind(4, game.actions);
         replaceNewest_.step();
-        moveInBuckets(oldId, id);
     }
-    return false;
+    newest_.set(game.userGuid, id, old.keyed);
+    moveInBuckets(old.gameId, id);
+    return old.gameId == 0;
 }
 
 // Only noted here: the new games of a batch mostly share one bucket, so

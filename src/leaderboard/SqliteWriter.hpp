@@ -18,6 +18,7 @@
 
 #include "leaderboard/SerialThread.hpp"
 #include "leaderboard/SqliteDb.hpp"
+#include "leaderboard/SqliteNewestIds.hpp"
 #include "leaderboard/Storage.hpp"
 
 namespace leaderboard::sqlite {
@@ -71,12 +72,13 @@ private:
     Database db_;
     Statement insertGame_;
     Statement addNewest_;
-    Statement findNewest_;
     Statement replaceNewest_;
     Statement countInBucket_;
     Statement dropEmptyBucket_;
     Statement readCounters_;
     Statement writeCounters_;
+    NewestIds newest_;
+    int64_t newestAt_ = -1;  // games stored when newest_ was last in step with the table
     std::map<int64_t, int64_t> bucketChanges_;  // bucket: players gained in this batch
     std::atomic<bool> failing_ = false;
 

@@ -134,6 +134,63 @@ TEST_F(SqliteStorageTest, BatchedGamesKeepDeepPagesInOrder) {
     }
 }
 
+std::vector<std::string> guidsOf(const std::vector<PlayerEntry>& page) {
+    std::vector<std::string> guids;
+    for (const PlayerEntry& p : page) guids.push_back(p.userGuid);
+    return guids;
+}
+
+// A database from before the writer kept the players' newest game ids
+// itself: its players keep their places, and one who plays again moves to
+// the top instead of appearing twice.
+TEST_F(SqliteStorageTest, UpgradesTheNewestGamesFromTheIndexedSchema) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* old = R"sql(
+CREATE TABLE games (id INTEGER PRIMARY KEY, user_guid TEXT NOT NULL, username TEXT NOT NULL, actions TEXT NOT NULL,
+    live_days INTEGER NOT NULL, live_players INTEGER NOT NULL,
+    stored_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')));
+CREATE TABLE newest_games (game_id INTEGER PRIMARY KEY, user_guid TEXT NOT NULL UNIQUE, username TEXT NOT NULL,
+    actions TEXT NOT NULL);
+CREATE TABLE statistics (id INTEGER PRIMARY KEY CHECK (id = 1), players INTEGER NOT NULL, survivors INTEGER NOT NULL,
+    live_days_sum INTEGER NOT NULL, chiefs INTEGER NOT NULL, newest_players INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE newest_buckets (bucket INTEGER PRIMARY KEY, players INTEGER NOT NULL);
+INSERT INTO games (id, user_guid, username, actions, live_days, live_players) VALUES
+    (1, 'a', 'x', 'ab', 3, 1), (2, 'b', 'x', 'ab', 3, 1), (3, 'a', 'x', 'cc', 3, 1), (4, 'c', 'x', 'ab', 3, 1);
+INSERT INTO newest_games VALUES (2, 'b', 'x', 'ab'), (3, 'a', 'x', 'cc'), (4, 'c', 'x', 'ab');
+INSERT INTO statistics VALUES (1, 4, 0, 12, 0, 3);
+INSERT INTO newest_buckets VALUES (0, 3);
+PRAGMA user_version = 3;
+)sql";
+    ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    SqliteStorage storage(path, settings);
+    EXPECT_EQ(guidsOf(storage.newestPlayers(0, 10)), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(storage.store(game("b", 2)).players, 5);
+    storage.store(game("d", 2));
+    EXPECT_EQ(guidsOf(storage.newestPlayers(0, 10)), (std::vector<std::string>{"d", "b", "c", "a"}));
+    EXPECT_EQ(guidsOf(storage.newestPlayers(3, 10)), (std::vector<std::string>{"a"}));
+}
+
+// The writer knows which players have a game; games another program
+// stored in the same file must not make it store a player's game as a
+// first one.
+TEST_F(SqliteStorageTest, PlayersStoredByAnotherWriterStayUnique) {
+    settings.sqliteSync = SqliteSync::Normal;
+    SqliteStorage first(path, settings);
+    first.store(game("a", 1));
+    {
+        SqliteStorage second(path, settings);
+        second.store(game("b", 1));
+        second.store(game("a", 1));
+    }
+    first.store(game("b", 2));
+    first.store(game("c", 2));
+    EXPECT_EQ(guidsOf(first.newestPlayers(0, 10)), (std::vector<std::string>{"c", "b", "a"}));
+}
+
 TEST_F(SqliteStorageTest, RefusesADatabaseFromANewerProgram) {
     { SqliteStorage storage(path, settings); }
     sqlite3* db = nullptr;
