@@ -52,6 +52,8 @@ public:
     // Parameters count from 1, as in SQL's ?1.
     Statement& bind(int index, int64_t value);
     Statement& bind(int index, std::string_view text);
+    // Without a copy: the text must stay until the statement is reset.
+    Statement& bindKept(int index, std::string_view text);
 
     // Steps once: true while a row is there.
     bool step();

@@ -27,9 +27,11 @@ Database& configured(Database& db, const Settings& settings) {
 
 Writer::Writer(const std::string& path, const Settings& settings)
     : db_(path, settings.busyTimeoutMs),
-      insertGame_(configured(db_, settings)
-                      .prepare("INSERT INTO games (user_guid, username, actions, live_days, live_players) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5)")),
+      begin_(configured(db_, settings).prepare("BEGIN IMMEDIATE")),
+      commit_(db_.prepare("COMMIT")),
+      now_(db_.prepare("SELECT strftime('%Y-%m-%dT%H:%M:%fZ', 'now')")),
+      insertGame_(db_.prepare("INSERT INTO games (user_guid, username, actions, live_days, live_players, stored_at) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
       addNewest_(db_.prepare("INSERT INTO newest_games (game_id, user_guid, username, actions) "
                              "VALUES (?1, ?2, ?3, ?4)")),
       replaceNewest_(db_.prepare("UPDATE newest_games SET game_id = ?1, username = ?3, actions = ?4 "
@@ -112,8 +114,9 @@ void Writer::commit(std::vector<Pending>& batch) {
     std::vector<Statistics> results;
     results.reserve(batch.size());
     try {
-        db_.exec("BEGIN IMMEDIATE");
+        step(begin_);
         bucketChanges_.clear();
+        storedAt_ = now();
         Counters c = counters();
         // Another program may have stored games since: then read again.
         if (c.statistics.players != newestAt_) newest_.load();
@@ -133,7 +136,7 @@ void Writer::commit(std::vector<Pending>& batch) {
         writeCounters_.bind(1, running.players).bind(2, running.survivors);
         writeCounters_.bind(3, running.liveDaysSum).bind(4, running.chiefs).bind(5, c.newestPlayers);
         writeCounters_.step();
-        db_.exec("COMMIT");
+        step(commit_);
         newest_.keep();
         newestAt_ = running.players;
     } catch (...) {
@@ -150,6 +153,18 @@ void Writer::commit(std::vector<Pending>& batch) {
     });
 }
 
+void Writer::step(Statement& statement) {
+    ResetOnExit reset(statement);
+    statement.step();
+}
+
+// The games of a batch share one time, the transaction's.
+std::string Writer::now() {
+    ResetOnExit reset(now_);
+    if (!now_.step()) throw StorageError("sqlite: no time");
+    return now_.columnText(0);
+}
+
 Writer::Counters Writer::counters() {
     ResetOnExit reset(readCounters_);
     if (!readCounters_.step()) throw StorageError("sqlite: the statistics row is missing");
@@ -160,19 +175,19 @@ Writer::Counters Writer::counters() {
 
 bool Writer::write(const Submission& game) {
     ResetOnExit resetInsert(insertGame_);
-    insertGame_.bind(1, game.userGuid).bind(2, game.username).bind(3, game.actions);
-    insertGame_.bind(4, int64_t{game.liveDays}).bind(5, int64_t{game.livePlayers});
+    insertGame_.bindKept(1, game.userGuid).bindKept(2, game.username).bindKept(3, game.actions);
+    insertGame_.bind(4, int64_t{game.liveDays}).bind(5, int64_t{game.livePlayers}).bindKept(6, storedAt_);
     insertGame_.step();
     const int64_t id = db_.lastInsertId();
 
     const NewestIds::Found old = newest_.find(game.userGuid);
     if (old.gameId == 0) {
         ResetOnExit reset(addNewest_);
-        addNewest_.bind(1, id).bind(2, game.userGuid).bind(3, game.username).bind(4, game.actions);
+        addNewest_.bind(1, id).bindKept(2, game.userGuid).bindKept(3, game.username).bindKept(4, game.actions);
         addNewest_.step();
     } else {  // ids only grow: this game is the newer one
         ResetOnExit reset(replaceNewest_);
-        replaceNewest_.bind(1, id).bind(2, old.gameId).bind(3, game.username).bind(4, game.actions);
+        replaceNewest_.bind(1, id).bind(2, old.gameId).bindKept(3, game.username).bindKept(4, game.actions);
         replaceNewest_.step();
     }
     newest_.set(game.userGuid, id, old.keyed);

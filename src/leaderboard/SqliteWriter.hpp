@@ -57,6 +57,8 @@ private:
     void run();
     std::vector<Pending> nextBatch();
     void commit(std::vector<Pending>& batch);
+    static void step(Statement& statement);
+    std::string now();
     Counters counters();
     // True when the game is its player's first.
     bool write(const Submission& game);
@@ -70,6 +72,9 @@ private:
     Statistics queued(std::optional<Submission> game);
 
     Database db_;
+    Statement begin_;
+    Statement commit_;
+    Statement now_;
     Statement insertGame_;
     Statement addNewest_;
     Statement replaceNewest_;
@@ -79,6 +84,7 @@ private:
     Statement writeCounters_;
     NewestIds newest_;
     int64_t newestAt_ = -1;  // games stored when newest_ was last in step with the table
+    std::string storedAt_;  // the batch's time
     std::map<int64_t, int64_t> bucketChanges_;  // bucket: players gained in this batch
     std::atomic<bool> failing_ = false;
 
