@@ -1,5 +1,7 @@
 #include "leaderboard/SqliteWriter.hpp"
 
+#include <sqlite3.h>
+
 #include <future>
 
 #include "leaderboard/SqliteSchema.hpp"
@@ -10,6 +12,9 @@ namespace {
 
 // Bounds one transaction, so a flood of games is acknowledged in steps.
 constexpr size_t MAX_BATCH = 256;
+// The log is copied into the database once it holds this many pages (as
+// SQLite's own automatic checkpoint would).
+constexpr int CHECKPOINT_PAGES = 1000;
 
 Database& configured(Database& db, const Settings& settings) {
     {
@@ -43,8 +48,25 @@ Writer::Writer(const std::string& path, const Settings& settings)
                                 "WHERE id = 1")),
       writeCounters_(db_.prepare("UPDATE statistics SET players = ?1, survivors = ?2, live_days_sum = ?3, chiefs = ?4, "
                                  "newest_players = ?5 WHERE id = 1")),
-      newest_(db_),
-      thread_([this] { run(); }) {}
+      newest_(db_) {
+    // Replaces SQLite's automatic checkpoint, which runs inside the commit
+    // and so before the batch could be answered.
+    sqlite3_wal_hook(db_.handle(), &Writer::noteLogPages, this);
+    thread_ = std::thread([this] { run(); });
+}
+
+int Writer::noteLogPages(void* writer, sqlite3*, const char*, int pages) {
+    static_cast<Writer*>(writer)->logPages_ = pages;
+    return SQLITE_OK;
+}
+
+// A failed checkpoint loses nothing: the log keeps the pages, and a
+// failing disk shows in the next commit.
+void Writer::checkpointIfDue() {
+    if (logPages_ < CHECKPOINT_PAGES) return;
+    logPages_ = 0;
+    sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 
 Writer::~Writer() {
     {
@@ -151,6 +173,7 @@ void Writer::commit(std::vector<Pending>& batch) {
     acknowledge_.post([batch = std::move(batch), results = std::move(results)] {
         for (size_t i = 0; i < batch.size(); ++i) batch[i].done(nullptr, results[i]);
     });
+    checkpointIfDue();
 }
 
 void Writer::step(Statement& statement) {

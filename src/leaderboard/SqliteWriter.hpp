@@ -58,6 +58,9 @@ private:
     std::vector<Pending> nextBatch();
     void commit(std::vector<Pending>& batch);
     static void step(Statement& statement);
+    // SQLite's call after each commit, with the pages in the log.
+    static int noteLogPages(void* writer, sqlite3* db, const char* name, int pages);
+    void checkpointIfDue();
     std::string now();
     Counters counters();
     // True when the game is its player's first.
@@ -85,6 +88,7 @@ private:
     NewestIds newest_;
     int64_t newestAt_ = -1;  // games stored when newest_ was last in step with the table
     std::string storedAt_;  // the batch's time
+    int logPages_ = 0;
     std::map<int64_t, int64_t> bucketChanges_;  // bucket: players gained in this batch
     std::atomic<bool> failing_ = false;
 
@@ -93,7 +97,7 @@ private:
     std::vector<Pending> queue_;
     bool stopping_ = false;
     SerialThread acknowledge_;  // outlives the writer's thread: takes its last batch
-    std::thread thread_;  // last: it starts once everything above is ready
+    std::thread thread_;  // started once everything else is ready
 };
 
 }  // namespace leaderboard::sqlite

@@ -191,6 +191,17 @@ TEST_F(SqliteStorageTest, PlayersStoredByAnotherWriterStayUnique) {
     EXPECT_EQ(guidsOf(first.newestPlayers(0, 10)), (std::vector<std::string>{"c", "b", "a"}));
 }
 
+// The writer copies the log into the database itself, after answering a
+// batch: the log must still be restarted instead of growing with every game.
+TEST_F(SqliteStorageTest, TheLogStaysBoundedWhileGamesAreStored) {
+    settings.sqliteSync = SqliteSync::Normal;
+    SqliteStorage storage(path, settings);
+    const std::string longActions(2000, 'a');  // about a page a game
+    for (int i = 0; i < 3000; ++i) storage.store(game("p" + std::to_string(i), 2, longActions));
+    EXPECT_LT(std::filesystem::file_size(path + "-wal"), uintmax_t{8} << 20);
+    EXPECT_EQ(storage.newestPlayers(2999, 5).size(), 1u);
+}
+
 TEST_F(SqliteStorageTest, RefusesADatabaseFromANewerProgram) {
     { SqliteStorage storage(path, settings); }
     sqlite3* db = nullptr;
