@@ -13,24 +13,37 @@ namespace platform {
 template <typename Node>
 class Drawn : public Node, private Graphics::Owner {
 public:
-    const std::shared_ptr<Graphics>& graphics() const { return graphics_; }
+    // Made when first asked for: many sprites never draw.
+    const std::shared_ptr<Graphics>& graphics() const {
+        if (!graphics_) {
+            graphics_ = make<Graphics>();
+            graphics_->setOwner(const_cast<Drawn*>(this));
+        }
+        return graphics_;
+    }
 
-    void drawContent(DrawContext& ctx) const override { graphics_->paint(ctx.cr, ctx.alpha); }
-    Box contentBounds(bool withStrokes) const override { return graphics_->bounds(withStrokes); }
-    bool hitTestContent(double localX, double localY) const override { return graphics_->hitTest(localX, localY); }
+    void drawContent(DrawContext& ctx) const override {
+        if (graphics_) graphics_->paint(ctx.cr, ctx.alpha);
+    }
+    Box contentBounds(bool withStrokes) const override { return graphics_ ? graphics_->bounds(withStrokes) : Box{}; }
+    bool hitTestContent(double localX, double localY) const override {
+        return graphics_ && graphics_->hitTest(localX, localY);
+    }
     const Graphics* graphicsSurface() const override { return graphics_.get(); }
 
 protected:
-    Drawn() : graphics_(make<Graphics>()) { graphics_->setOwner(this); }
+    Drawn() = default;
     // The surface may outlive the node (a caller kept it).
-    ~Drawn() override { graphics_->setOwner(nullptr); }
+    ~Drawn() override {
+        if (graphics_) graphics_->setOwner(nullptr);
+    }
     Drawn(const Drawn&) = delete;
     Drawn& operator=(const Drawn&) = delete;
 
 private:
     void graphicsChanged() override { this->contentChanged(); }
 
-    std::shared_ptr<Graphics> graphics_;
+    mutable std::shared_ptr<Graphics> graphics_;
 };
 
 }  // namespace platform

@@ -315,7 +315,7 @@ void Button::redraw() {
 }
 
 void Button::showBorder(uint32_t color, int32_t contentColor) {
-    auto& g = *border_->graphics();
+    auto& g = *border().graphics();
     g.clear();
     g.lineStyle(1, color);
     g.drawRect(0, 0, width(), height());

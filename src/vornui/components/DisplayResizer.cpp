@@ -117,7 +117,7 @@ void DisplayResizer::showBorder(uint32_t color, int32_t contentColor) {
     Container::showBorder(color, contentColor);
     if (contentBorderColor <= 0 || !content_) return;
     platform::Box box = content_->localBounds().transformed(content_->localMatrix());
-    auto& g = *border_->graphics();
+    auto& g = *border().graphics();
     g.lineStyle(1, static_cast<uint32_t>(contentBorderColor));
     g.drawRect(box.left, box.top, box.width(), box.height());
 }

@@ -302,7 +302,7 @@ void Label::resize() {
 void Label::showBorder(uint32_t color, int32_t contentColor) {
     DisplayResizer::showBorder(color, contentColor);
     if (contentColor == 0 || !textField) return;
-    auto& g = *border_->graphics();
+    auto& g = *border().graphics();
     g.lineStyle(1, 0x00FF00);
     g.drawRect(textField->x(), textField->y(), textField->width(), textField->height());
 }
