@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -177,6 +178,44 @@ TEST_F(ComponentBase, RemovingAListenerDropsItsRecord) {
     ASSERT_EQ(c->listenerRecords().size(), 1u) << "a second registration of the same listener is no new one";
     c->removeEventListener("change", listener);
     EXPECT_TRUE(c->listenerRecords().empty());
+}
+
+// The records give every registration with its phase and priority, and
+// removing those of one dispatcher leaves the others registered.
+TEST_F(ComponentBase, RecordsShowEveryRegistrationAndRemovalByTargetKeepsTheRest) {
+    auto c = make<Component>();
+    auto elsewhere = make<platform::EventDispatcher>();
+    int calls = 0;
+    auto count = Callback::lambda([&] { ++calls; });
+    auto other = Callback::lambda([&] { calls += 10; });
+    c->addEventListener("change", count, true, 5);  // as a parent capturing would
+    c->addEventListener("select", other);
+    c->addExternalListener(elsewhere, "tick", count);
+    auto described = [](const std::vector<ketrane::model::ListenerModel>& records, const Component* self) {
+        std::vector<std::string> out;
+        for (const auto& r : records)
+            out.push_back(r.type + (r.useCapture ? " capture " : " ") + std::to_string(r.priority) +
+                          (r.target.lock().get() == self ? " here" : " elsewhere"));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(described(c->listenerRecords(), c.get()),
+              (std::vector<std::string>{"change capture 5 here", "select 0 here", "tick 0 elsewhere"}));
+
+    c->removeAllEventListener(elsewhere.get());
+    elsewhere->dispatchEvent(make<platform::Event>("tick"));
+    c->dispatchEvent(make<platform::Event>("select"));
+    EXPECT_EQ(calls, 10);
+    EXPECT_EQ(described(c->listenerRecords(), c.get()),
+              (std::vector<std::string>{"change capture 5 here", "select 0 here"}));
+
+    c->addExternalListener(elsewhere, "tick", count);
+    c->removeAllEventListener(c.get());
+    c->dispatchEvent(make<platform::Event>("select"));
+    elsewhere->dispatchEvent(make<platform::Event>("tick"));
+    EXPECT_EQ(calls, 11);
+    EXPECT_FALSE(c->hasEventListener("change"));
+    EXPECT_EQ(described(c->listenerRecords(), c.get()), (std::vector<std::string>{"tick 0 elsewhere"}));
 }
 
 TEST_F(ComponentBase, DisabledIsGreyAndInertAndEnablingClearsEveryFilter) {

@@ -20,24 +20,16 @@ const ClassRecord& EventDispatcher::staticClass() {
 
 void EventDispatcher::addEventListener(const std::string& type, Callback listener, bool useCapture,
                                        int32_t priority, bool /*useWeakReference*/) {
-    registerListener(type, std::move(listener), useCapture, priority);
-}
-
-bool EventDispatcher::registerListener(const std::string& type, Callback listener, bool useCapture,
-                                       int32_t priority) {
-    if (listener.empty()) return false;
+    if (listener.empty()) return;
     auto it = find(type);
-    const bool typeAdded = it == listeners_.end();
-    if (typeAdded) it = listeners_.insert(it, Listeners{type, {}, {}});
-    bool added = false;
+    const bool added = it == listeners_.end();
+    if (added) it = listeners_.insert(it, Listeners{type, {}, {}});
     if (useCapture) {
-        added = it->capture.add(std::move(listener), priority);
-        if (added) ++captureListeners_;
+        if (it->capture.add(std::move(listener), priority)) ++captureListeners_;
     } else {
-        added = it->bubble.add(std::move(listener), priority);
+        it->bubble.add(std::move(listener), priority);
     }
-    if (typeAdded) listenedTypeChanged(type, true);
-    return added;
+    if (added) listenedTypeChanged(type, true);
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {
@@ -61,6 +53,23 @@ const EventDispatcher::Listeners* EventDispatcher::listenersOf(std::string_view 
     for (const Listeners& l : listeners_)
         if (l.type == type) return &l;
     return nullptr;
+}
+
+std::vector<EventDispatcher::Registration> EventDispatcher::registrations() const {
+    std::vector<Registration> all;
+    for (const Listeners& l : listeners_) {
+        for (bool capture : {true, false}) {
+            const ListenerList::Snapshot entries = (capture ? l.capture : l.bubble).snapshot();
+            if (!entries) continue;
+            for (const ListenerList::Entry& e : *entries)
+                if (!e.callback.empty()) all.push_back({l.type, e.callback, capture, e.priority});
+        }
+    }
+    return all;
+}
+
+void EventDispatcher::removeAllListeners() {
+    for (const Registration& r : registrations()) removeEventListener(r.type, r.listener, r.useCapture);
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {

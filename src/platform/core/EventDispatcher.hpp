@@ -44,9 +44,17 @@ public:
     bool dispatchEvent(std::shared_ptr<Event> event);
 
 protected:
-    // What addEventListener does, telling whether the listener is new for
-    // the type and phase (false too for an empty one).
-    bool registerListener(const std::string& type, Callback listener, bool useCapture, int32_t priority);
+    struct Registration {
+        std::string type;
+        Callback listener;
+        bool useCapture;
+        int32_t priority;
+    };
+    // Every listener registered here: type by type, the capture phase's
+    // first, each phase's in calling order.
+    std::vector<Registration> registrations() const;
+    // Unregisters each of them, as removeEventListener does.
+    void removeAllListeners();
     // The next dispatcher up the propagation path; none by default.
     virtual std::shared_ptr<EventDispatcher> propagationParent() const { return nullptr; }
     // The dispatcher gained its first listener of the type (either phase),

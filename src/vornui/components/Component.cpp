@@ -57,7 +57,7 @@ const platform::ClassRecord& Component::staticClass() {
 }
 
 Component::Component(platform::ConstructKey, Value dataSource)
-    : border_(make<platform::Shape>()), constructorConfig_(std::move(dataSource)) {}
+    : constructorConfig_(std::move(dataSource)) {}
 
 Component::~Component() = default;
 
@@ -138,25 +138,6 @@ void Component::sendEvent(const std::string& type, const Value& data, bool bubbl
     dispatchEvent(make<events::VornUIEvent>(type, data, bubbles, cancelable));
 }
 
-std::weak_ptr<platform::EventDispatcher> Component::selfDispatcher() {
-    auto me = weak_from_this().lock();
-    return std::static_pointer_cast<platform::EventDispatcher>(std::static_pointer_cast<Component>(me));
-}
-
-void Component::addEventListener(const std::string& type, Callback listener, bool useCapture, int32_t priority,
-                                 bool useWeakReference) {
-    // Recorded when the dispatcher takes it as new: a second registration of
-    // the same listener is none, and searching the records would cost a
-    // component with many of them more than the dispatcher's short list.
-    ListenerModel record(selfDispatcher(), type, listener, useCapture, priority, useWeakReference);
-    if (registerListener(type, std::move(listener), useCapture, priority)) listeners_.add(std::move(record));
-}
-
-void Component::removeEventListener(const std::string& type, const Callback& listener, bool useCapture) {
-    listeners_.remove(this, type, listener, useCapture);
-    Sprite::removeEventListener(type, listener, useCapture);
-}
-
 void Component::addExternalListener(const std::shared_ptr<platform::EventDispatcher>& target, const std::string& type,
                                     Callback listener, bool useCapture, int32_t priority, bool useWeakReference) {
     ListenerModel record(target, type, std::move(listener), useCapture, priority, useWeakReference);
@@ -164,7 +145,17 @@ void Component::addExternalListener(const std::shared_ptr<platform::EventDispatc
     listeners_.add(std::move(record));
 }
 
+std::vector<ListenerModel> Component::listenerRecords() const {
+    std::vector<ListenerModel> all;
+    const std::weak_ptr<platform::EventDispatcher> self =
+        std::const_pointer_cast<Component>(std::static_pointer_cast<const Component>(shared_from_this()));
+    for (const Registration& r : registrations()) all.emplace_back(self, r.type, r.listener, r.useCapture, r.priority);
+    all.insert(all.end(), listeners_.all().begin(), listeners_.all().end());
+    return all;
+}
+
 void Component::removeAllEventListener(const platform::EventDispatcher* target) {
+    if (!target || target == this) removeAllListeners();
     std::vector<ListenerModel> records = listeners_.takeAll();
     std::vector<ListenerModel> kept;
     for (const auto& r : records) {
@@ -293,8 +284,13 @@ void Component::setBgSkin(const std::shared_ptr<DisplayObject>& skin) {
     deferResize();
 }
 
+platform::Shape& Component::border() {
+    if (!border_) border_ = make<platform::Shape>();
+    return *border_;
+}
+
 void Component::showBorder(uint32_t color, int32_t contentColor) {
-    auto& g = *border_->graphics();
+    auto& g = *border().graphics();
     g.clear();
     g.lineStyle(1, color);
     g.drawRect(0, 0, width(), height());
@@ -307,7 +303,7 @@ void Component::showBorder(uint32_t color, int32_t contentColor) {
 }
 
 void Component::hideBorder() {
-    if (border_->parent().get() == this) removeChild(border_);
+    if (border_ && border_->parent().get() == this) removeChild(border_);
 }
 
 void Component::setBorderVisible(bool v) {

@@ -86,18 +86,17 @@ public:
     void sendEvent(const std::string& type, const platform::Value& data = nullptr, bool bubbles = false,
                    bool cancelable = false);
 
-    // Registrations on the component are recorded first, whoever makes them.
-    void addEventListener(const std::string& type, platform::Callback listener, bool useCapture = false,
-                          int32_t priority = 0, bool useWeakReference = false) override;
-    void removeEventListener(const std::string& type, const platform::Callback& listener,
-                             bool useCapture = false) override;
     // A registration on another dispatcher, made and recorded.
     void addExternalListener(const std::shared_ptr<platform::EventDispatcher>& target, const std::string& type,
                              platform::Callback listener, bool useCapture = false, int32_t priority = 0,
                              bool useWeakReference = false);
     // Undoes the recorded registrations on the target, or all of them.
     void removeAllEventListener(const platform::EventDispatcher* target = nullptr);
-    const std::vector<ketrane::model::ListenerModel>& listenerRecords() const { return listeners_.all(); }
+    // Every registration on the component, whoever made it, then those it
+    // made elsewhere. The ones on the component are read off its own
+    // listener lists, which hold exactly them: a list cell is registered on
+    // some twenty times, and a second copy of each would cost it 5 KB.
+    std::vector<ketrane::model::ListenerModel> listenerRecords() const;
 
     // --- Position and size ------------------------------------------------
     // Move, then "vornui_move" once after the next pass.
@@ -178,11 +177,13 @@ protected:
     platform::Value dataSource_;
     StyleFactory styleFactory_;
     bool destroyed_ = false;
+    // The debug border, made when first shown: most components never show it.
+    platform::Shape& border();
     std::shared_ptr<platform::Shape> border_;
+    // Registrations made elsewhere (those on the component are its lists').
     ketrane::model::ListenerRecords listeners_;
 
 private:
-    std::weak_ptr<platform::EventDispatcher> selfDispatcher();
     // "vornui_move" after the next pass.
     void deferMove();
 
