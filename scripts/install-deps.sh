@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   libsqlite3-dev libpq-dev postgresql
-  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libboost-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libboost-dev robin-map-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev
   fonts-wqy-microhei
   xvfb xauth xdotool nginx

@@ -7,9 +7,10 @@
 // that does not own the entry, never a wrong row. Changes of the open
 // transaction are kept apart until it commits.
 
+#include <tsl/robin_map.h>
+
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 #include "leaderboard/SqliteDb.hpp"
 
@@ -45,8 +46,10 @@ private:
     Statement all_;
     Statement guidOf_;
     Statement scan_;
-    std::unordered_map<uint64_t, int64_t> known_;  // hash of the player's id: game id
-    std::unordered_map<uint64_t, int64_t> pending_;
+    // Hash of the player's id: game id. One flat table: a node per player
+    // cost a cache miss on every look-up and an allocation on every insert.
+    tsl::robin_map<uint64_t, int64_t> known_;
+    tsl::robin_map<uint64_t, int64_t> pending_;
 };
 
 }  // namespace leaderboard::sqlite
