@@ -25,7 +25,8 @@ void EventDispatcher::addEventListener(const std::string& type, Callback listene
     const bool added = it == listeners_.end();
     if (added) it = listeners_.insert(it, Listeners{type, {}, {}});
     if (useCapture) {
-        if (it->capture.add(std::move(listener), priority)) ++captureListeners_;
+        if (!it->capture) it->capture = std::make_unique<ListenerList>();
+        if (it->capture->add(std::move(listener), priority)) ++captureListeners_;
     } else {
         it->bubble.add(std::move(listener), priority);
     }
@@ -36,11 +37,11 @@ void EventDispatcher::removeEventListener(const std::string& type, const Callbac
     auto it = find(type);
     if (it == listeners_.end()) return;
     if (useCapture) {
-        if (it->capture.remove(listener)) --captureListeners_;
+        if (it->capture && it->capture->remove(listener)) --captureListeners_;
     } else {
         it->bubble.remove(listener);
     }
-    if (!it->capture.empty() || !it->bubble.empty()) return;
+    if (!it->captureEmpty() || !it->bubble.empty()) return;
     listeners_.erase(it);
     listenedTypeChanged(type, false);
 }
@@ -59,7 +60,8 @@ std::vector<EventDispatcher::Registration> EventDispatcher::registrations() cons
     std::vector<Registration> all;
     for (const Listeners& l : listeners_) {
         for (bool capture : {true, false}) {
-            const ListenerList::Snapshot entries = (capture ? l.capture : l.bubble).snapshot();
+            if (capture && !l.capture) continue;
+            const ListenerList::Snapshot entries = (capture ? *l.capture : l.bubble).snapshot();
             if (!entries) continue;
             for (const ListenerList::Entry& e : *entries)
                 if (!e.callback.empty()) all.push_back({l.type, e.callback, capture, e.priority});
@@ -74,7 +76,7 @@ void EventDispatcher::removeAllListeners() {
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
     const Listeners* all = listenersOf(type);
-    return all && (all->capture.anyAlive() || all->bubble.anyAlive());
+    return all && ((all->capture && all->capture->anyAlive()) || all->bubble.anyAlive());
 }
 
 bool EventDispatcher::willTrigger(std::string_view type) const {
@@ -89,7 +91,8 @@ void EventDispatcher::notify(const std::shared_ptr<Event>& event, EventPhase pha
     const Listeners* all = listenersOf(event->type());
     if (!all) return;
     // Shared, not copied: a change during the calls below copies the list.
-    const ListenerList::Snapshot snapshot = (capture ? all->capture : all->bubble).snapshot();
+    if (capture && !all->capture) return;
+    const ListenerList::Snapshot snapshot = (capture ? *all->capture : all->bubble).snapshot();
     if (!snapshot || snapshot->empty()) return;
     event->phase_ = phase;
     event->currentTarget_ = this;

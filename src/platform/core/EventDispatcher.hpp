@@ -66,8 +66,11 @@ private:
     // in place, costs a dispatch less than hashing the type at every node.
     struct Listeners {
         std::string type;
-        ListenerList capture;
         ListenerList bubble;
+        // Made for the first capture listener: few types have one, and a
+        // button hears a dozen types.
+        std::unique_ptr<ListenerList> capture;
+        bool captureEmpty() const { return !capture || capture->empty(); }
     };
 
     // Runs this node's listeners of one phase.
