@@ -13,7 +13,8 @@ namespace {
 constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
 constexpr int64_t MAP_BYTES = int64_t{1} << 30;
 // A reader remembers the ids of this many buckets at most (4 MiB, all of
-// them up to half a million players).
+// them up to half a million players). Past that one bucket makes room for
+// the next, so pages over a few more players still mostly find theirs.
 constexpr size_t MAX_BUCKETS_WITH_IDS = 1024;
 
 // The writer creates the file; its folder (the data folder) may be new.
@@ -72,7 +73,7 @@ void SqliteStorage::Reader::loadBuckets(int64_t stored) {
 
 const std::vector<int64_t>& SqliteStorage::Reader::idsIn(int64_t bucket) {
     if (const auto known = bucketIds.find(bucket); known != bucketIds.end()) return known->second;
-    if (bucketIds.size() >= MAX_BUCKETS_WITH_IDS) bucketIds.clear();
+    if (bucketIds.size() >= MAX_BUCKETS_WITH_IDS) bucketIds.erase(bucketIds.begin());
     sqlite::ResetOnExit reset(idsInBucket);
     idsInBucket.bind(1, bucket << sqlite::BUCKET_SHIFT).bind(2, (bucket + 1) << sqlite::BUCKET_SHIFT);
     std::vector<int64_t>& ids = bucketIds[bucket];
