@@ -174,6 +174,13 @@ TEST_F(TreeNotifications, StageEventsReachEveryNodeAListenerCanHear) {
                                              "removedFromStage@holder, capturing:late"}));
 }
 
+TEST_F(TreeNotifications, TheStageIsNobodysChild) {
+    auto holder = make<Sprite>();
+    EXPECT_THROW(holder->addChild(loop().stage()), platform::ArgumentError);
+    EXPECT_EQ(holder->numChildren(), 0);
+    EXPECT_EQ(loop().stage()->parent(), nullptr);
+}
+
 TEST_F(TreeNotifications, OffStageAdditionSendsNoStageEvents) {
     auto holder = make<Sprite>();
     auto leaf = box(1, 1, "leaf");

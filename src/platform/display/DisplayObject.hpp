@@ -175,6 +175,8 @@ public:
     // opaque, for the renderer to skip what lies under it; empty when there
     // is none. The default takes the drawing's opaque rectangle.
     virtual Box opaqueBounds() const;
+    // Whether this node is a stage: cheaper than a cast down a deep class tree.
+    virtual bool isStage() const { return false; }
     // The children, for containers; null for leaves.
     virtual const std::vector<std::shared_ptr<DisplayObject>>* childNodes() const { return nullptr; }
     // The visible children in order, for the renderer: a long list that

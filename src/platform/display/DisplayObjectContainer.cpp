@@ -55,7 +55,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(const std::sha
     for (const DisplayObject* n = this; n; n = n->parent_.lock().get())
         if (n == child.get())
             throw ArgumentError("addChildAt: a node cannot be added to itself or to its own descendant");
-    if (dynamic_cast<const Stage*>(child.get())) throw ArgumentError("addChildAt: the stage cannot be a child");
+    if (child->isStage()) throw ArgumentError("addChildAt: the stage cannot be a child");
     auto oldParent = child->parent();
     if (oldParent.get() == this) {
         // Already here: a move, not an addition.

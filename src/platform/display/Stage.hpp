@@ -25,6 +25,7 @@ namespace platform {
 class Stage : public DisplayObjectContainer {
     PLATFORM_REFLECTED(Stage)
 public:
+    bool isStage() const override { return true; }
     static constexpr const char* NO_SCALE = "noScale";
     static constexpr const char* SHOW_ALL = "showAll";
     static constexpr const char* EXACT_FIT = "exactFit";

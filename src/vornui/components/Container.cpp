@@ -132,8 +132,8 @@ void Container::destroy() {
 
 void Container::referenceSize(double& w, double& h) const {
     auto p = parent();
-    // Only the top of a tree can be the stage: spare the cast below it.
-    if (auto stage = p->parent() ? nullptr : std::dynamic_pointer_cast<platform::Stage>(p)) {
+    if (!p->parent() && p->isStage()) {
+        const auto* stage = static_cast<const platform::Stage*>(p.get());
         w = stage->stageWidth();
         h = stage->stageHeight();
         return;
