@@ -218,6 +218,26 @@ TEST_F(ComponentBase, RecordsShowEveryRegistrationAndRemovalByTargetKeepsTheRest
     EXPECT_EQ(described(c->listenerRecords(), c.get()), (std::vector<std::string>{"tick 0 elsewhere"}));
 }
 
+// Destroyed by its own listener: the dispatch under way still reaches the
+// listeners after it, and nothing hears the component afterwards, the
+// frame ticks included.
+TEST_F(ComponentBase, DestroyDuringADispatchKeepsThatDispatchAndEndsTheRest) {
+    auto c = make<Component>();
+    std::vector<std::string> heard;
+    c->addEventListener("change", Callback::lambda([&] {
+                            heard.push_back("first");
+                            c->destroy();
+                        }));
+    c->addEventListener("change", Callback::lambda([&] { heard.push_back("second"); }));
+    c->addEventListener(platform::Event::ENTER_FRAME, Callback::lambda([&] { heard.push_back("tick"); }));
+    c->dispatchEvent(make<platform::Event>("change"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+    c->dispatchEvent(make<platform::Event>("change"));
+    platform::DisplayObject::broadcastEvent(platform::Event::ENTER_FRAME);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_FALSE(c->hasEventListener(platform::Event::ENTER_FRAME));
+}
+
 TEST_F(ComponentBase, DisabledIsGreyAndInertAndEnablingClearsEveryFilter) {
     auto c = make<Container>();
     c->setFilters({make<platform::DropShadowFilter>()});

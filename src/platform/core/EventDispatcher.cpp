@@ -1,6 +1,7 @@
 #include "platform/core/EventDispatcher.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <boost/container/small_vector.hpp>
 
@@ -70,8 +71,11 @@ std::vector<EventDispatcher::Registration> EventDispatcher::registrations() cons
     return all;
 }
 
+// Dispatches under way keep the listener sets they took.
 void EventDispatcher::removeAllListeners() {
-    for (const Registration& r : registrations()) removeEventListener(r.type, r.listener, r.useCapture);
+    const std::vector<Listeners> gone = std::exchange(listeners_, {});
+    captureListeners_ = 0;
+    for (const Listeners& l : gone) listenedTypeChanged(l.type, false);
 }
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {

@@ -53,7 +53,7 @@ protected:
     // Every listener registered here: type by type, the capture phase's
     // first, each phase's in calling order.
     std::vector<Registration> registrations() const;
-    // Unregisters each of them, as removeEventListener does.
+    // Unregisters all of them at once.
     void removeAllListeners();
     // The next dispatcher up the propagation path; none by default.
     virtual std::shared_ptr<EventDispatcher> propagationParent() const { return nullptr; }
