@@ -191,6 +191,34 @@ TEST(TextLayout, EmptyTextMeasuresZeroButKeepsOneLine) {
     EXPECT_TRUE(render(layout, 50, 50).ink(1).blank());
 }
 
+// Empty paragraphs are laid out once per style and shared: each layout
+// still measures as its own style and box say, alone or between others.
+TEST(TextLayout, EmptyLinesFollowTheirOwnStyleAndBox) {
+    auto caretLine = [](double size, TextAlign align, double width, bool wrap) {
+        TextStyle s = style("DejaVu Sans", size);
+        s.align = align;
+        TextLayout layout;
+        layout.setWordWrap(wrap);
+        layout.setBoxWidth(width);
+        layout.setEmptyStyle(s);
+        layout.setText("", s);
+        const platform::TextLineInfo line = layout.line(0);
+        return std::make_tuple(line.height(), layout.caretBox(0).x);
+    };
+    const auto small = caretLine(20, TextAlign::Left, 100, false);
+    const auto large = caretLine(40, TextAlign::Left, 100, false);
+    EXPECT_GT(std::get<0>(large), std::get<0>(small) + 15);
+    EXPECT_EQ(caretLine(20, TextAlign::Left, 100, false), small) << "the same style again";
+    EXPECT_NEAR(std::get<1>(caretLine(20, TextAlign::Center, 300, false)), 150, 1);
+    EXPECT_NEAR(std::get<1>(caretLine(20, TextAlign::Center, 200, true)), 100, 1);
+
+    TextLayout between;
+    between.setText("火\n\n火", style("DejaVu Sans", 40));
+    ASSERT_EQ(between.numLines(), 3u);
+    EXPECT_NEAR(between.line(1).height(), std::get<0>(large), 0.01);
+    EXPECT_NEAR(between.line(2).y, between.line(1).y + between.line(1).height(), 0.01);
+}
+
 TEST(TextLayout, ANulCharacterKeepsTheRestOfTheText) {
     TextLayout layout;
     layout.setText(std::string("ab\0cd", 5), style("DejaVu Sans", 20));

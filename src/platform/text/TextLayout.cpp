@@ -226,11 +226,16 @@ const TextStyle& TextLayout::paragraphStyle(const ParagraphSpan& span) const {
 
 void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t index) const {
     const TextStyle& style = paragraphStyle(span);
-    size_t byteBegin = displayByte(span.begin);
-    size_t byteEnd = displayByte(span.end);
-    PangoLayout* layout = pango_layout_new(sharedContext());
+    const size_t byteBegin = displayByte(span.begin);
+    PangoLayout* layout = span.begin == span.end ? emptyParagraph(style) : paragraphLayout(style, span);
     paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), byteBegin, style.align});
+    addLines(span, index, style);
+}
 
+PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const ParagraphSpan& span) const {
+    const size_t byteBegin = displayByte(span.begin);
+    const size_t byteEnd = displayByte(span.end);
+    PangoLayout* layout = pango_layout_new(sharedContext());
     pango_layout_set_text(layout, display_.data() + byteBegin, static_cast<int>(byteEnd - byteBegin));
     PangoFontDescription* font = describe(style);
     pango_layout_set_font_description(layout, font);
@@ -253,7 +258,31 @@ void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t index) const 
     }
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
     pango_layout_set_indent(layout, toPango(style.indent));
-    addLines(span, index, style);
+    return layout;
+}
+
+// Every new label and input is laid out empty first, and an empty
+// paragraph's layout depends only on its style and box: those are made once
+// and shared (a layout is never changed once made).
+PangoLayout* TextLayout::emptyParagraph(const TextStyle& style) const {
+    struct Kept {
+        TextStyle style;
+        bool wrap;
+        double width;
+        PangoLayout* layout;
+    };
+    constexpr size_t KEPT = 16;
+    static std::vector<Kept> kept;
+    const double width = wordWrap_ ? boxWidth_ : 0;
+    for (const Kept& k : kept)
+        if (k.wrap == wordWrap_ && k.width == width && k.style == style) return PANGO_LAYOUT(g_object_ref(k.layout));
+    PangoLayout* layout = paragraphLayout(style, ParagraphSpan{0, 0, 0});
+    if (kept.size() == KEPT) {
+        g_object_unref(kept.front().layout);
+        kept.erase(kept.begin());
+    }
+    kept.push_back({style, wordWrap_, width, PANGO_LAYOUT(g_object_ref(layout))});
+    return layout;
 }
 
 void TextLayout::addLines(const ParagraphSpan& span, size_t index, const TextStyle& style) const {

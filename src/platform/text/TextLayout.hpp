@@ -120,6 +120,8 @@ private:
     void ensure() const;
     void build() const;
     void layOutParagraph(const ParagraphSpan& span, size_t index) const;
+    PangoLayout* paragraphLayout(const TextStyle& style, const ParagraphSpan& span) const;
+    PangoLayout* emptyParagraph(const TextStyle& style) const;
     void addLines(const ParagraphSpan& span, size_t index, const TextStyle& style) const;
     void placeLines(size_t from = 0) const;
     const TextStyle& paragraphStyle(const ParagraphSpan& span) const;
