@@ -13,45 +13,37 @@ namespace vornui::managers {
 using platform::Callback;
 using platform::Event;
 
-RenderManager::RenderManager() : ownTarget_(platform::make<platform::Sprite>()), target_(ownTarget_) {
-    // Short bucket chains: every setter of every component looks here.
-    slots_.max_load_factor(0.5f);
-}
+namespace {
+// Records kept for reuse after a pass; beyond it they are freed.
+constexpr size_t SPARE_RECORDS = 1024;
+}  // namespace
+
+RenderManager::RenderManager() : ownTarget_(platform::make<platform::Sprite>()), target_(ownTarget_) {}
 
 RenderManager::~RenderManager() { unsubscribe(); }
 
-namespace {
-// Enough for the records of a busy pass; beyond it nodes are freed.
-constexpr size_t SPARE_NODES = 1024;
-}  // namespace
-
-RenderManager::Record* RenderManager::find(const Callback& method) {
-    return const_cast<Record*>(std::as_const(*this).find(method));
-}
-
-const RenderManager::Record* RenderManager::find(const Callback& method) const {
-    auto it = slots_.find(method);
-    return it == slots_.end() ? nullptr : &*it;
-}
-
 RenderManager::Record& RenderManager::recordOf(const Callback& method) {
     if (Record* record = find(method)) return *record;
-    if (spareNodes_.empty()) return *slots_.emplace(method, Slot{}).first;
-    Slots::node_type node = std::move(spareNodes_.back());
-    spareNodes_.pop_back();
-    node.key() = method;
-    node.mapped() = Slot{};
-    return *slots_.insert(std::move(node)).position;
+    Record* record = nullptr;
+    if (spareRecords_.empty()) {
+        record = &records_.emplace_back(Record{method, Slot{}});
+    } else {
+        record = spareRecords_.back();
+        spareRecords_.pop_back();
+        record->method = method;
+    }
+    index_.insert(record);
+    return *record;
 }
 
 bool RenderManager::isPending(const Callback& method) const {
     const Record* record = find(method);
-    return record && record->second.pending;
+    return record && record->slot.pending;
 }
 
 void RenderManager::callLater(const Callback& method, Arguments args) {
     Record& record = recordOf(method);
-    Slot& slot = record.second;
+    Slot& slot = record.slot;
     if (slot.pending) return;
     slot.pending = true;
     slot.args = std::move(args);
@@ -62,37 +54,37 @@ void RenderManager::callLater(const Callback& method, Arguments args) {
 }
 
 void RenderManager::run(Record& record) {
-    Slot& slot = record.second;
+    Slot& slot = record.slot;
     slot.pending = false;
     --pendingCount_;
     Arguments args = std::move(slot.args);
     slot.args.clear();
     // Held while it runs: a pass started inside the call must not forget it.
     ++slot.running;
-    platform::guarded("deferred call", [&] { record.first(std::span<const platform::Value>(args)); });
+    platform::guarded("deferred call", [&] { record.method(std::span<const platform::Value>(args)); });
     --slot.running;
     forgetIfIdle(record);
 }
 
 void RenderManager::forgetIfIdle(Record& record) {
-    const Slot& slot = record.second;
+    const Slot& slot = record.slot;
     if (slot.pending || slot.queued > 0 || slot.running > 0) return;
-    Slots::node_type node = slots_.extract(record.first);
-    if (spareNodes_.size() >= SPARE_NODES) return;
-    node.key() = Callback();  // holds its object's memory otherwise
-    spareNodes_.push_back(std::move(node));
+    index_.erase(&record);
+    record.method = Callback();  // holds its object's memory otherwise
+    record.slot = Slot{};
+    spareRecords_.push_back(&record);
 }
 
 void RenderManager::exeCallLater(const Callback& method) {
     Record* record = find(method);
-    if (record && record->second.pending) run(*record);
+    if (record && record->slot.pending) run(*record);
 }
 
 void RenderManager::clearCallLater(const Callback& method) {
     Record* record = find(method);
-    if (!record || !record->second.pending) return;
-    record->second.pending = false;
-    record->second.args.clear();
+    if (!record || !record->slot.pending) return;
+    record->slot.pending = false;
+    record->slot.args.clear();
     --pendingCount_;
     forgetIfIdle(*record);
 }
@@ -101,11 +93,18 @@ void RenderManager::renderAll() {
     while (!handlers_.empty()) {
         Record& record = *handlers_.front();
         handlers_.pop_front();
-        --record.second.queued;
-        if (record.second.pending)
+        --record.slot.queued;
+        if (record.slot.pending)
             run(record);
         else
             forgetIfIdle(record);
+    }
+    // Once every record is forgotten (none is running either), the memory
+    // of a large pass goes back.
+    if (index_.size() == 0 && records_.size() > SPARE_RECORDS) {
+        records_.clear();
+        spareRecords_.clear();
+        index_ = CallbackIndex<Record>();
     }
 }
 

@@ -7,11 +7,11 @@
 
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Callback.hpp"
+#include "vornui/managers/CallbackIndex.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Stage.hpp"
 
@@ -65,20 +65,22 @@ private:
         int queued = 0;
         int running = 0;
     };
-    using Slots = std::unordered_map<platform::Callback, Slot, platform::CallbackHash>;
-    using Record = Slots::value_type;
-    Record* find(const platform::Callback& method);
-    const Record* find(const platform::Callback& method) const;
+    struct Record {
+        platform::Callback method;
+        Slot slot;
+    };
+    Record* find(const platform::Callback& method) const { return index_.find(method); }
     Record& recordOf(const platform::Callback& method);
     void run(Record& record);
     void forgetIfIdle(Record& record);
 
-    // Records live in the map's nodes, which stay put as it grows: the queue
-    // points at them. Nodes of forgotten records are kept for reuse, since a
-    // pass makes and forgets one record per deferred method.
+    // Records stay where they are made (the queue and the index point at
+    // them); forgotten ones are kept for reuse, since a pass makes and
+    // forgets one record per deferred method.
     std::deque<Record*> handlers_;
-    Slots slots_;
-    std::vector<Slots::node_type> spareNodes_;
+    std::deque<Record> records_;
+    std::vector<Record*> spareRecords_;
+    CallbackIndex<Record> index_;
     size_t pendingCount_ = 0;
     std::shared_ptr<platform::DisplayObject> ownTarget_;
     std::weak_ptr<platform::DisplayObject> target_;
