@@ -122,3 +122,32 @@ TEST(BoundsCache, KeptBoundsFollowEveryKindOfChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box moved, scaled (mirrored too) or turned covers its four corners.
+TEST(BoxTransform, CoversTheCornersUnderEveryKindOfMatrix) {
+    const Box box = Box::of(-2, 1, 6, 3);  // x -2..4, y 1..4
+    struct Case {
+        const char* what;
+        cairo_matrix_t m;
+    };
+    const Case cases[] = {
+        {"moved", {1, 0, 0, 1, 10, -5}},
+        {"scaled", {2, 0, 0, 0.5, 0, 0}},
+        {"mirrored", {-1, 0, 0, -3, 1, 1}},
+        {"flattened", {0, 0, 0, 1, 7, 0}},
+        {"turned", {0, 1, -1, 0, 0, 0}},
+        {"sheared", {1, 0.5, 0.25, 1, 3, 3}},
+    };
+    for (const auto& c : cases) {
+        Box expected;
+        for (double x : {box.left, box.right})
+            for (double y : {box.top, box.bottom})
+                expected.include(c.m.xx * x + c.m.xy * y + c.m.x0, c.m.yx * x + c.m.yy * y + c.m.y0);
+        EXPECT_EQ(sides(box.transformed(c.m)), sides(expected)) << c.what;
+    }
+    EXPECT_TRUE(Box{}.transformed({2, 0, 0, 2, 5, 5}).empty);
+}
+
+}  // namespace

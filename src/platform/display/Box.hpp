@@ -55,6 +55,12 @@ struct Box {
     // The box around the four transformed corners.
     Box transformed(const cairo_matrix_t& m) const {
         if (empty) return *this;
+        // Unrotated, the corners stay corners: layouts measure so all the time.
+        if (m.xy == 0 && m.yx == 0) {
+            const double x1 = m.xx * left + m.x0, x2 = m.xx * right + m.x0;
+            const double y1 = m.yy * top + m.y0, y2 = m.yy * bottom + m.y0;
+            return Box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), false};
+        }
         Box r;
         const double xs[2] = {left, right}, ys[2] = {top, bottom};
         for (double x : xs)
