@@ -165,13 +165,11 @@ void List::listenToCell(const Cell& cell, bool on) {
 // The listeners above the cell take only their own node's notifications.
 void List::onCellResize(const std::shared_ptr<Event>& event) {
     event->stopPropagation();
-    const auto* cell = dynamic_cast<const ListItem*>(event->currentTarget().get());
+    auto* cell = dynamic_cast<ListItem*>(event->currentTarget().get());
     if (!cell) return;
     const platform::Box box = boxOf(*cell);
-    platform::Box& seen = cellBoxes_[cell];
-    if (box.empty == seen.empty && box.left == seen.left && box.top == seen.top && box.right == seen.right &&
-        box.bottom == seen.bottom)
-        return;
+    platform::Box& seen = cell->boxSeenByList();
+    if (box == seen) return;
     seen = box;
     measured_ = false;
 }
@@ -185,7 +183,6 @@ void List::addCell(const Cell& cell) {
 
 void List::removeCell(const Cell& cell) {
     listenToCell(cell, false);
-    cellBoxes_.erase(cell.get());
     btnGroup_->removeButton(cell);
     cell->remove();
 }
@@ -253,7 +250,6 @@ void List::rebuild() {
     // From the back: each removal then leaves the others in place.
     for (auto it = cells_.rbegin(); it != cells_.rend(); ++it) removeCell(*it);
     cells_.clear();
-    cellBoxes_.clear();
     shownFirst_ = shownEnd_ = 0;
     const int32_t n = length();
     cells_.reserve(static_cast<size_t>(n));

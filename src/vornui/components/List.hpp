@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/display/Box.hpp"
@@ -140,9 +139,6 @@ private:
     // The inner container's content size, kept while the cells stay as they are.
     mutable bool measured_ = false;
     mutable double contentW_ = 0, contentH_ = 0;
-    // Each cell's box when last seen: a cell that redraws (a hover) without
-    // changing its box leaves the content size as it is.
-    std::unordered_map<const ListItem*, platform::Box> cellBoxes_;
     size_t shownFirst_ = 0, shownEnd_ = 0;
 };
 

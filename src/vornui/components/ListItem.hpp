@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/display/Box.hpp"
 #include "vornui/components/RadioButton.hpp"
 
 namespace vornui::components {
@@ -22,12 +23,16 @@ public:
     bool followedByList() const { return followedByList_; }
     void setFollowedByList(bool v) { followedByList_ = v; }
     void followParentResize() { deferLayout(); }
+    // The cell's box when its list last saw it: a cell that redraws (a
+    // hover) without changing its box leaves the list's content size.
+    platform::Box& boxSeenByList() { return boxSeenByList_; }
 
 protected:
     void onAdded(const std::shared_ptr<platform::Event>& event) override;
 
 private:
     bool followedByList_ = false;
+    platform::Box boxSeenByList_;
 };
 
 }  // namespace vornui::components
