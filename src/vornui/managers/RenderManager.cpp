@@ -22,6 +22,11 @@ RenderManager::RenderManager() : ownTarget_(platform::make<platform::Sprite>()),
 
 RenderManager::~RenderManager() { unsubscribe(); }
 
+RenderManager::Record* RenderManager::find(const Callback& method) const {
+    auto it = index_.find(method);
+    return it == index_.end() ? nullptr : *it;
+}
+
 RenderManager::Record& RenderManager::recordOf(const Callback& method) {
     if (Record* record = find(method)) return *record;
     Record* record = nullptr;
@@ -104,7 +109,7 @@ void RenderManager::renderAll() {
     if (index_.size() == 0 && records_.size() > SPARE_RECORDS) {
         records_.clear();
         spareRecords_.clear();
-        index_ = CallbackIndex<Record>();
+        index_ = Index();
     }
 }
 

@@ -7,11 +7,12 @@
 
 #include <deque>
 #include <memory>
+
+#include <tsl/robin_set.h>
 #include <utility>
 #include <vector>
 
 #include "platform/core/Callback.hpp"
-#include "vornui/managers/CallbackIndex.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Stage.hpp"
 
@@ -69,7 +70,23 @@ private:
         platform::Callback method;
         Slot slot;
     };
-    Record* find(const platform::Callback& method) const { return index_.find(method); }
+    // Records by their method: an open-addressing set, since a long list
+    // keeps some 100,000 calls pending and a node map cost each lookup three
+    // cache misses (bucket, previous node, node) and each growth a walk over
+    // every node.
+    struct MethodHash {
+        using is_transparent = void;
+        size_t operator()(const platform::Callback& c) const { return c.hash(); }
+        size_t operator()(const Record* r) const { return r->method.hash(); }
+    };
+    struct SameMethod {
+        using is_transparent = void;
+        bool operator()(const Record* a, const Record* b) const { return a == b; }
+        bool operator()(const Record* r, const platform::Callback& c) const { return r->method == c; }
+        bool operator()(const platform::Callback& c, const Record* r) const { return r->method == c; }
+    };
+    using Index = tsl::robin_set<Record*, MethodHash, SameMethod, std::allocator<Record*>, true>;
+    Record* find(const platform::Callback& method) const;
     Record& recordOf(const platform::Callback& method);
     void run(Record& record);
     void forgetIfIdle(Record& record);
@@ -80,7 +97,7 @@ private:
     std::deque<Record*> handlers_;
     std::deque<Record> records_;
     std::vector<Record*> spareRecords_;
-    CallbackIndex<Record> index_;
+    Index index_;
     size_t pendingCount_ = 0;
     std::shared_ptr<platform::DisplayObject> ownTarget_;
     std::weak_ptr<platform::DisplayObject> target_;
