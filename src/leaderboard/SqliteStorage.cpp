@@ -13,9 +13,12 @@ namespace {
 constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
 constexpr int64_t MAP_BYTES = int64_t{1} << 30;
 // A reader remembers the ids of this many buckets at most (4 MiB, all of
-// them up to half a million players). Past that one bucket makes room for
+// them up to two million players). Past that one bucket makes room for
 // the next, so pages over a few more players still mostly find theirs.
-constexpr size_t MAX_BUCKETS_WITH_IDS = 1024;
+constexpr size_t MAX_BUCKETS_WITH_IDS = 4096;
+static_assert(sqlite::BUCKET_SHIFT <= 16, "a game id's offset in its bucket fits in 16 bits");
+
+int64_t idAt(int64_t bucket, uint16_t offset) { return (bucket << sqlite::BUCKET_SHIFT) + offset; }
 
 // The writer creates the file; its folder (the data folder) may be new.
 const std::string& withFolder(const std::string& path) {
@@ -71,13 +74,14 @@ void SqliteStorage::Reader::loadBuckets(int64_t stored) {
     bucketsAt = stored;
 }
 
-const std::vector<int64_t>& SqliteStorage::Reader::idsIn(int64_t bucket) {
+const SqliteStorage::Reader::BucketIds& SqliteStorage::Reader::idsIn(int64_t bucket) {
     if (const auto known = bucketIds.find(bucket); known != bucketIds.end()) return known->second;
     if (bucketIds.size() >= MAX_BUCKETS_WITH_IDS) bucketIds.erase(bucketIds.begin());
     sqlite::ResetOnExit reset(idsInBucket);
     idsInBucket.bind(1, bucket << sqlite::BUCKET_SHIFT).bind(2, (bucket + 1) << sqlite::BUCKET_SHIFT);
-    std::vector<int64_t>& ids = bucketIds[bucket];
-    while (idsInBucket.step()) ids.push_back(idsInBucket.columnInt(0));
+    BucketIds& ids = bucketIds[bucket];
+    while (idsInBucket.step())
+        ids.push_back(static_cast<uint16_t>(idsInBucket.columnInt(0) - (bucket << sqlite::BUCKET_SHIFT)));
     return ids;
 }
 
@@ -94,7 +98,9 @@ std::vector<PlayerEntry> SqliteStorage::Reader::rememberedPage(int64_t skip, int
         const auto known = bucketIds.find(bucket);
         if (known == bucketIds.end() || skip >= static_cast<int64_t>(known->second.size())) return {};
         sqlite::ResetOnExit reset(newestFromChecked);
-        newestFromChecked.bind(1, int64_t{count}).bind(2, known->second[static_cast<size_t>(skip)]).bind(3, bucketsAt);
+        newestFromChecked.bind(1, int64_t{count})
+            .bind(2, idAt(bucket, known->second[static_cast<size_t>(skip)]))
+            .bind(3, bucketsAt);
         std::vector<PlayerEntry> entries;
         while (newestFromChecked.step()) {
             entries.push_back({newestFromChecked.columnText(0), newestFromChecked.columnText(1),
@@ -137,8 +143,9 @@ std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count
     if (stored != bucketsAt) loadBuckets(stored);
     for (const auto& [bucket, inBucket] : bucketCounts) {
         if (skip < inBucket) {
-            const std::vector<int64_t>& ids = idsIn(bucket);
-            if (skip < static_cast<int64_t>(ids.size())) return rows(newestFrom, 0, count, ids[static_cast<size_t>(skip)]);
+            const BucketIds& ids = idsIn(bucket);
+            if (skip < static_cast<int64_t>(ids.size()))
+                return rows(newestFrom, 0, count, idAt(bucket, ids[static_cast<size_t>(skip)]));
             return rows(newestBelow, skip, count, (bucket + 1) << sqlite::BUCKET_SHIFT);  // the counts are off: walk
         }
         skip -= inBucket;

@@ -3,6 +3,7 @@
 // commit, a reader connection for each thread that reads, which never
 // waits for the writer nor for another thread.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,14 +46,16 @@ private:
         int64_t bucketsAt = -1;
         std::vector<std::pair<int64_t, int64_t>> bucketCounts;
         // The game ids (newest first) of the buckets read since then, so a
-        // page starts at its first row instead of skipping up to it.
-        std::unordered_map<int64_t, std::vector<int64_t>> bucketIds;
+        // page starts at its first row instead of skipping up to it. Kept as
+        // offsets in their bucket: two bytes an id instead of eight.
+        using BucketIds = std::vector<uint16_t>;
+        std::unordered_map<int64_t, BucketIds> bucketIds;
 
         std::vector<PlayerEntry> rows(sqlite::Statement& query, int64_t skip, int count, int64_t below);
         std::vector<PlayerEntry> deepPage(int64_t skip, int count);
         std::vector<PlayerEntry> rememberedPage(int64_t skip, int count);
         void loadBuckets(int64_t games);
-        const std::vector<int64_t>& idsIn(int64_t bucket);
+        const BucketIds& idsIn(int64_t bucket);
     };
 
     bool writable();
