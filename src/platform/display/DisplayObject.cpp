@@ -93,17 +93,20 @@ bool isBroadcastType(std::string_view type) { return type == Event::ENTER_FRAME 
 DisplayObject::DisplayObject()
     : ownLook_(changeEpoch), layer_(changeEpoch), render_(changeEpoch), serial_(nextStamp()),
       liveObjects_(Runtime::current().liveObjects()) {
-    liveObjects_->all[serial_] = this;
+    // Serials only grow: the newest object goes at the end, found at once.
+    liveEntry_ = liveObjects_->all.emplace_hint(liveObjects_->all.end(), serial_, this);
 }
 
 DisplayObject::~DisplayObject() {
-    liveObjects_->all.erase(serial_);
+    liveObjects_->all.erase(liveEntry_);
+    if (!heardBroadcast_) return;
     for (auto& [type, receivers] : liveObjects_->listening) receivers.erase(serial_);
 }
 
 void DisplayObject::listenedTypeChanged(const std::string& type, bool listened) {
     if (!isBroadcastType(type)) return;
     auto& receivers = liveObjects_->listening[type];
+    heardBroadcast_ = true;
     if (listened)
         receivers[serial_] = this;
     else

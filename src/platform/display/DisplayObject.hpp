@@ -255,6 +255,8 @@ private:
     uint64_t serial_ = 0;
     size_t slot_ = 0;  // the index among the parent's children
     std::shared_ptr<LiveObjects> liveObjects_;  // its runtime's (see Runtime)
+    std::map<uint64_t, DisplayObject*>::iterator liveEntry_;  // in liveObjects_->all
+    bool heardBroadcast_ = false;  // listened for a broadcast type once
 };
 
 // A node that takes pointer input.
