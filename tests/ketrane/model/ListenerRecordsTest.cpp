@@ -17,8 +17,8 @@ struct Owner {
     void b() {}
 };
 
-// Few records are searched along, many through an index; both must find,
-// drop and keep the same ones, also after a removal moved a record.
+// Few records or many: they must find, drop and keep the same ones, also
+// after a removal moved a record into the gap.
 class ListenerRecordsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ListenerRecordsTest, FindsAndDropsExactlyTheMatchingRegistrations) {
