@@ -112,6 +112,11 @@ protected:
             log.push_back(e->type() + "@" + who + ":" + (target ? target->name() : "?"));
         });
     }
+    static std::shared_ptr<Sprite> sprite(const char* name) {
+        auto s = make<Sprite>();
+        s->setName(name);
+        return s;
+    }
     void listen(const std::shared_ptr<DisplayObject>& node, const std::string& who) {
         for (const char* type : {Event::ADDED, Event::REMOVED, Event::ADDED_TO_STAGE, Event::REMOVED_FROM_STAGE})
             node->addEventListener(type, recorder(who));
@@ -120,11 +125,9 @@ protected:
 };
 
 TEST_F(TreeNotifications, AddedBubblesAndStageEventsReachEveryNode) {
-    auto holder = make<Sprite>();
-    holder->setName("holder");
+    auto holder = sprite("holder");
     stage().addChild(holder);
-    auto branch = make<Sprite>();
-    branch->setName("branch");
+    auto branch = sprite("branch");
     auto leaf = box(1, 1, "leaf");
     branch->addChild(leaf);
     listen(holder, "holder");
@@ -148,11 +151,9 @@ TEST_F(TreeNotifications, AddedBubblesAndStageEventsReachEveryNode) {
 // listener can hear still get theirs: through a capture listener above, or
 // one that an earlier node's listener added during the same addition.
 TEST_F(TreeNotifications, StageEventsReachEveryNodeAListenerCanHear) {
-    auto holder = make<Sprite>();
-    holder->setName("holder");
+    auto holder = sprite("holder");
     stage().addChild(holder);
-    auto branch = make<Sprite>();
-    branch->setName("branch");
+    auto branch = sprite("branch");
     auto quiet = box(1, 1, "quiet");
     auto late = box(1, 1, "late");
     branch->addChild(quiet);
