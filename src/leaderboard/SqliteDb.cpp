@@ -2,11 +2,28 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "leaderboard/Storage.hpp"
 
 namespace leaderboard::sqlite {
 
+namespace {
+
+// SQLite counts every allocation under one process-wide mutex unless told
+// not to; with a reader per service thread that mutex is the busiest lock
+// of a page fetch. The counts are never read here. It must be said before
+// SQLite initialises; if something else has initialised it, the call fails
+// and nothing changes.
+void configureOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 Database::Database(const std::string& path, int busyTimeoutMs) {
+    configureOnce();
     // Each connection is used by one thread at a time: the pool or the
     // writer serialises, so SQLite's own mutexes are not needed.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
