@@ -122,19 +122,33 @@ void Writer::run() {
 }
 
 std::vector<Writer::Pending> Writer::nextBatch() {
+    std::vector<Pending> batch;
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-    const auto count = static_cast<std::ptrdiff_t>(std::min(queue_.size(), MAX_BATCH));
-    std::vector<Pending> batch(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.begin() + count));
-    queue_.erase(queue_.begin(), queue_.begin() + count);
+    moveQueued(batch);
     return batch;
+}
+
+// Games that queued while the batch was being written join it: the commit
+// has not begun, and they would otherwise wait for the whole next one.
+bool Writer::takeLateGames(std::vector<Pending>& batch) {
+    std::lock_guard lock(mutex_);
+    const size_t before = batch.size();
+    moveQueued(batch);
+    return batch.size() > before;
+}
+
+void Writer::moveQueued(std::vector<Pending>& batch) {
+    const auto count = static_cast<std::ptrdiff_t>(std::min(queue_.size(), MAX_BATCH - batch.size()));
+    batch.insert(batch.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.begin() + count));
+    queue_.erase(queue_.begin(), queue_.begin() + count);
 }
 
 // The counter row is read once and written once per transaction; in
 // between each game's statistics are the running totals.
 void Writer::commit(std::vector<Pending>& batch) {
     std::vector<Statistics> results;
-    results.reserve(batch.size());
+    results.reserve(MAX_BATCH);
     try {
         step(begin_);
         bucketChanges_.clear();
@@ -143,8 +157,8 @@ void Writer::commit(std::vector<Pending>& batch) {
         // Another program may have stored games since: then read again.
         if (c.statistics.players != newestAt_) newest_.load();
         Statistics& running = c.statistics;
-        for (const Pending& pending : batch) {
-            if (const std::optional<Submission>& game = pending.game) {
+        for (size_t i = 0; i < batch.size() || takeLateGames(batch); ++i) {
+            if (const std::optional<Submission>& game = batch[i].game) {
                 c.newestPlayers += write(*game);
                 running.players += 1;
                 running.survivors += game->survived();

@@ -56,6 +56,9 @@ private:
 
     void run();
     std::vector<Pending> nextBatch();
+    // Adds what queued meanwhile, up to the batch's bound: false if nothing.
+    bool takeLateGames(std::vector<Pending>& batch);
+    void moveQueued(std::vector<Pending>& batch);
     void commit(std::vector<Pending>& batch);
     static void step(Statement& statement);
     // SQLite's call after each commit, with the pages in the log.
