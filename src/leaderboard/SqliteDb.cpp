@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "leaderboard/SqliteWalBuffer.hpp"
 #include "leaderboard/Storage.hpp"
 
 namespace leaderboard::sqlite {
@@ -22,12 +23,13 @@ void configureOnce() {
 
 }  // namespace
 
-Database::Database(const std::string& path, int busyTimeoutMs) {
+Database::Database(const std::string& path, int busyTimeoutMs, bool bufferLog) {
     configureOnce();
+    const char* vfs = bufferLog ? walBufferVfs() : nullptr;
     // Each connection is used by one thread at a time: the pool or the
     // writer serialises, so SQLite's own mutexes are not needed.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, vfs) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw StorageError("cannot open " + path + ": " + message);

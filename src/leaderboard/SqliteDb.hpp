@@ -15,8 +15,10 @@ class Statement;
 
 class Database {
 public:
-    // Opens (creating) the file, with the given busy time-out.
-    Database(const std::string& path, int busyTimeoutMs);
+    // Opens (creating) the file, with the given busy time-out. With
+    // `bufferLog`, each commit's log writes go out as one (SqliteWalBuffer):
+    // only for a connection whose commits sync the log.
+    Database(const std::string& path, int busyTimeoutMs, bool bufferLog = false);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -31,7 +31,7 @@ Database& configured(Database& db, const Settings& settings) {
 }  // namespace
 
 Writer::Writer(const std::string& path, const Settings& settings)
-    : db_(path, settings.busyTimeoutMs),
+    : db_(path, settings.busyTimeoutMs, settings.sqliteSync == SqliteSync::Full),
       begin_(configured(db_, settings).prepare("BEGIN IMMEDIATE")),
       commit_(db_.prepare("COMMIT")),
       now_(db_.prepare("SELECT strftime('%Y-%m-%dT%H:%M:%fZ', 'now')")),
