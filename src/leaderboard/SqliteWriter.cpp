@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <future>
 
 #include "leaderboard/SqliteSchema.hpp"
@@ -35,10 +36,9 @@ Writer::Writer(const std::string& path, const Settings& settings)
       begin_(configured(db_, settings).prepare("BEGIN IMMEDIATE")),
       commit_(db_.prepare("COMMIT")),
       now_(db_.prepare("SELECT strftime('%Y-%m-%dT%H:%M:%fZ', 'now')")),
-      insertGame_(db_.prepare("INSERT INTO games (user_guid, username, actions, live_days, live_players, stored_at) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
-      addNewest_(db_.prepare("INSERT INTO newest_games (game_id, user_guid, username, actions) "
-                             "VALUES (?1, ?2, ?3, ?4)")),
+      firstFreeId_(db_.prepare("SELECT coalesce(max(id), 0) + 1 FROM games")),
+      insertGames_(db_, "INSERT INTO games (id, user_guid, username, actions, live_days, live_players, stored_at)", 7),
+      insertNewPlayers_(db_, "INSERT INTO newest_games (game_id, user_guid, username, actions)", 4),
       replaceNewest_(db_.prepare("UPDATE newest_games SET game_id = ?1, username = ?3, actions = ?4 "
                                  "WHERE game_id = ?2")),
       countInBucket_(db_.prepare("INSERT INTO newest_buckets (bucket, players) VALUES (?1, ?2) "
@@ -123,6 +123,9 @@ void Writer::run() {
 
 std::vector<Writer::Pending> Writer::nextBatch() {
     std::vector<Pending> batch;
+    // Never moved once filled: its games' texts are bound without copies
+    // until their rows are inserted.
+    batch.reserve(MAX_BATCH);
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     moveQueued(batch);
@@ -154,6 +157,9 @@ void Writer::commit(std::vector<Pending>& batch) {
         bucketChanges_.clear();
         storedAt_ = now();
         Counters c = counters();
+        nextId_ = firstFreeId();
+        gameRows_.clear();
+        playerRows_.clear();
         // Another program may have stored games since: then read again.
         if (c.statistics.players != newestAt_) newest_.load();
         Statistics& running = c.statistics;
@@ -167,6 +173,8 @@ void Writer::commit(std::vector<Pending>& batch) {
             }
             results.push_back(running);
         }
+        insertRows(insertGames_, gameRows_, &Writer::bindGame);
+        insertRows(insertNewPlayers_, playerRows_, &Writer::bindNewPlayer);
         countBuckets();
         ResetOnExit reset(writeCounters_);
         writeCounters_.bind(1, running.players).bind(2, running.survivors);
@@ -210,18 +218,24 @@ Writer::Counters Writer::counters() {
     return {statistics, readCounters_.columnInt(4)};
 }
 
-bool Writer::write(const Submission& game) {
-    ResetOnExit resetInsert(insertGame_);
-    insertGame_.bindKept(1, game.userGuid).bindKept(2, game.username).bindKept(3, game.actions);
-    insertGame_.bind(4, int64_t{game.liveDays}).bind(5, int64_t{game.livePlayers}).bindKept(6, storedAt_);
-    insertGame_.step();
-    const int64_t id = db_.lastInsertId();
+int64_t Writer::firstFreeId() {
+    ResetOnExit reset(firstFreeId_);
+    if (!firstFreeId_.step()) throw StorageError("sqlite: no game id");
+    return firstFreeId_.columnInt(0);
+}
 
+bool Writer::write(const Submission& game) {
+    const int64_t id = nextId_++;
+    queueRow(insertGames_, gameRows_, {id, &game}, &Writer::bindGame);
+    // A player twice in a batch: the first game's row must be there to be
+    // found (a hit is checked against the row) and replaced.
+    if (std::any_of(playerRows_.begin(), playerRows_.end(),
+                    [&](const Row& row) { return row.game->userGuid == game.userGuid; })) {
+        insertRows(insertNewPlayers_, playerRows_, &Writer::bindNewPlayer);
+    }
     const NewestIds::Found old = newest_.find(game.userGuid);
     if (old.gameId == 0) {
-        ResetOnExit reset(addNewest_);
-        addNewest_.bind(1, id).bindKept(2, game.userGuid).bindKept(3, game.username).bindKept(4, game.actions);
-        addNewest_.step();
+        queueRow(insertNewPlayers_, playerRows_, {id, &game}, &Writer::bindNewPlayer);
     } else {  // ids only grow: this game is the newer one
         ResetOnExit reset(replaceNewest_);
         replaceNewest_.bind(1, id).bind(2, old.gameId).bindKept(3, game.username).bindKept(4, game.actions);
@@ -230,6 +244,33 @@ bool Writer::write(const Submission& game) {
     newest_.set(game.userGuid, id, old.keyed);
     moveInBuckets(old.gameId, id);
     return old.gameId == 0;
+}
+
+void Writer::queueRow(GroupedInsert& insert, std::vector<Row>& rows, Row row, BindRow bindRow) {
+    rows.push_back(row);
+    if (rows.size() == GroupedInsert::MAX_ROWS) insertRows(insert, rows, bindRow);
+}
+
+void Writer::insertRows(GroupedInsert& insert, std::vector<Row>& rows, BindRow bindRow) {
+    if (rows.empty()) return;
+    Statement& statement = insert.forRows(static_cast<int>(rows.size()));
+    ResetOnExit reset(statement);
+    for (size_t i = 0; i < rows.size(); ++i) (this->*bindRow)(statement, insert.firstParameter(static_cast<int>(i)), rows[i]);
+    statement.step();
+    rows.clear();
+}
+
+void Writer::bindGame(Statement& insert, int first, const Row& row) {
+    const Submission& game = *row.game;
+    insert.bind(first, row.id).bindKept(first + 1, game.userGuid).bindKept(first + 2, game.username);
+    insert.bindKept(first + 3, game.actions).bind(first + 4, int64_t{game.liveDays});
+    insert.bind(first + 5, int64_t{game.livePlayers}).bindKept(first + 6, storedAt_);
+}
+
+void Writer::bindNewPlayer(Statement& insert, int first, const Row& row) {
+    const Submission& game = *row.game;
+    insert.bind(first, row.id).bindKept(first + 1, game.userGuid).bindKept(first + 2, game.username);
+    insert.bindKept(first + 3, game.actions);
 }
 
 // Only noted here: the new games of a batch mostly share one bucket, so

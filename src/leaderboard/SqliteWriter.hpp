@@ -18,6 +18,7 @@
 
 #include "leaderboard/SerialThread.hpp"
 #include "leaderboard/SqliteDb.hpp"
+#include "leaderboard/SqliteGroupedInsert.hpp"
 #include "leaderboard/SqliteNewestIds.hpp"
 #include "leaderboard/Storage.hpp"
 
@@ -66,8 +67,20 @@ private:
     void checkpointIfDue();
     std::string now();
     Counters counters();
-    // True when the game is its player's first.
+    int64_t firstFreeId();
+    // True when the game is its player's first. Its rows are queued; the
+    // batch inserts them in groups.
     bool write(const Submission& game);
+
+    struct Row {
+        int64_t id;
+        const Submission* game;  // in the batch, which outlives the rows
+    };
+    using BindRow = void (Writer::*)(Statement& insert, int first, const Row& row);
+    void queueRow(GroupedInsert& insert, std::vector<Row>& rows, Row row, BindRow bindRow);
+    void insertRows(GroupedInsert& insert, std::vector<Row>& rows, BindRow bindRow);
+    void bindGame(Statement& insert, int first, const Row& row);
+    void bindNewPlayer(Statement& insert, int first, const Row& row);
     // Moves the player's newest game from `oldId` (0: none) to `newId` in
     // the bucket counts.
     void moveInBuckets(int64_t oldId, int64_t newId);
@@ -81,8 +94,9 @@ private:
     Statement begin_;
     Statement commit_;
     Statement now_;
-    Statement insertGame_;
-    Statement addNewest_;
+    Statement firstFreeId_;
+    GroupedInsert insertGames_;
+    GroupedInsert insertNewPlayers_;
     Statement replaceNewest_;
     Statement countInBucket_;
     Statement dropEmptyBucket_;
@@ -91,6 +105,9 @@ private:
     NewestIds newest_;
     int64_t newestAt_ = -1;  // games stored when newest_ was last in step with the table
     std::string storedAt_;  // the batch's time
+    int64_t nextId_ = 0;    // the next game's id in this batch
+    std::vector<Row> gameRows_;    // games not yet inserted
+    std::vector<Row> playerRows_;  // first games of players not yet inserted
     int logPages_ = 0;
     std::map<int64_t, int64_t> bucketChanges_;  // bucket: players gained in this batch
     std::atomic<bool> failing_ = false;

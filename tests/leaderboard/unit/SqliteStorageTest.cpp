@@ -134,6 +134,33 @@ TEST_F(SqliteStorageTest, BatchedGamesKeepDeepPagesInOrder) {
     }
 }
 
+// New players who play again at once: most of both games land in one
+// batch, where the first is not yet a row when the second replaces it.
+TEST_F(SqliteStorageTest, ANewPlayerPlayingTwiceInOneBatchKeepsOneRowWithTheNewerGame) {
+    settings.sqliteSync = SqliteSync::Normal;
+    constexpr int PLAYERS = 300;
+    SqliteStorage storage(path, settings);
+    std::latch stored(2 * PLAYERS);
+    std::atomic<int> failed = 0;
+    auto done = [&](std::exception_ptr error, const Statistics&) {
+        failed += error != nullptr;
+        stored.count_down();
+    };
+    for (int i = 0; i < PLAYERS; ++i) {
+        storage.storeLater(game("n" + std::to_string(i), 2, "ab"), done);
+        storage.storeLater(game("n" + std::to_string(i), 3, "cd"), done);
+    }
+    stored.wait();
+    ASSERT_EQ(failed, 0);
+    const std::vector<PlayerEntry> page = storage.newestPlayers(0, PLAYERS + 10);
+    ASSERT_EQ(page.size(), size_t{PLAYERS});
+    for (int i = 0; i < PLAYERS; ++i) {
+        EXPECT_EQ(page[static_cast<size_t>(i)].userGuid, "n" + std::to_string(PLAYERS - 1 - i));
+        EXPECT_EQ(page[static_cast<size_t>(i)].actions, "cd");
+    }
+    EXPECT_EQ(storage.newestPlayers(PLAYERS - 1, 5).size(), 1u);  // a deep page from the bucket counts
+}
+
 std::vector<std::string> guidsOf(const std::vector<PlayerEntry>& page) {
     std::vector<std::string> guids;
     for (const PlayerEntry& p : page) guids.push_back(p.userGuid);
