@@ -256,8 +256,11 @@ for backend in $backends; do
       mkdir -p "$pg_data" && chown nobody "$pg_data" 2>/dev/null || true
       "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_data" -U kaldora --auth=trust -E UTF8 --locale=C >/dev/null
       pg_port=$(free_port)
+      # A new cluster makes its log files as it goes, and zero-filling each
+      # 16 MB file stalls every commit for ~20 ms (p99 22 ms); a running
+      # server reuses its files. wal_init_zero=off leaves that out.
       "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -l "$pg_data/server.log" -w -o \
-        "-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null
+        "-p $pg_port -k $pg_data -c listen_addresses=127.0.0.1 -c max_connections=200 -c wal_init_zero=off" start >/dev/null
       bench_backend "PostgreSQL" "postgresql://kaldora@127.0.0.1:$pg_port/postgres" --pg-connections 32 ;;
     *) bad_usage "unknown backend $backend" ;;
   esac

@@ -83,6 +83,31 @@ $$;
 CREATE TRIGGER newest_games_buckets AFTER INSERT OR UPDATE OF game_id OR DELETE ON newest_games
     FOR EACH ROW EXECUTE FUNCTION count_newest_bucket();
 )sql",
+    // A connection that names its shard (kaldora.shard) counts there: its
+    // own transactions follow one another, so it waits for no other
+    // connection's lock on the row. Random shards met in a third of all
+    // submits at 32 connections. Others still pick at random.
+    R"sql(
+CREATE OR REPLACE FUNCTION count_newest_bucket() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    pick SMALLINT := coalesce(nullif(current_setting('kaldora.shard', true), '')::smallint,
+                              floor(random() * 32)::smallint);
+BEGIN
+    IF TG_OP = 'UPDATE' AND OLD.game_id >> 9 = NEW.game_id >> 9 THEN
+        RETURN NULL;
+    END IF;
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        INSERT INTO newest_buckets VALUES (OLD.game_id >> 9, pick, -1)
+        ON CONFLICT (bucket, shard) DO UPDATE SET players = newest_buckets.players - 1;
+    END IF;
+    IF TG_OP IN ('INSERT', 'UPDATE') THEN
+        INSERT INTO newest_buckets VALUES (NEW.game_id >> 9, pick, 1)
+        ON CONFLICT (bucket, shard) DO UPDATE SET players = newest_buckets.players + 1;
+    END IF;
+    RETURN NULL;
+END
+$$;
+)sql",
 };
 
 int64_t currentVersion(Connection& db) {

@@ -1,6 +1,7 @@
 #include "leaderboard/PgStorage.hpp"
 
 #include <array>
+#include <atomic>
 #include <random>
 
 #include "leaderboard/PgSchema.hpp"
@@ -29,7 +30,7 @@ WITH game AS (
     SET players = players + 1, survivors = survivors + $6::int,
         live_days_sum = live_days_sum + $4::smallint, chiefs = chiefs + $7::int,
         newest_players = newest_players + (SELECT count(*) FROM newest WHERE added)
-    WHERE shard = $8::smallint
+    WHERE shard = current_setting('kaldora.shard')::smallint
 )
 SELECT sum(players) + 1, sum(survivors) + $6::int, sum(live_days_sum) + $4::smallint, sum(chiefs) + $7::int
 FROM statistics_shards
@@ -86,10 +87,25 @@ constexpr const char* COUNT_GAMES = "SELECT coalesce(sum(players), 0) FROM stati
 // A write that changes nothing, to tell whether writes work again.
 constexpr const char* PROBE_WRITE = "UPDATE statistics_shards SET players = players WHERE shard = 0";
 
+int randomShard() {
+    thread_local std::minstd_rand engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, postgres::STATISTICS_SHARDS - 1)(engine);
+}
+
+// Each connection counts its games in a shard of its own (the pool's
+// connections take the shards in turn, from a random one so that several
+// instances spread out): rows two transactions both update make one wait
+// for the other's commit.
+int nextShard() {
+    static std::atomic<int> next{randomShard()};
+    return next++ % postgres::STATISTICS_SHARDS;
+}
+
 std::unique_ptr<postgres::Connection> connect(const std::string& url) {
     auto db = std::make_unique<postgres::Connection>(url);
     // A stuck server must not hold the worker threads for ever.
     db->exec("SET statement_timeout = '10s'");
+    db->exec("SET kaldora.shard = " + std::to_string(nextShard()));
     db->prepare("store_game", STORE_GAME);
     db->prepare("newest_players", NEWEST_PLAYERS);
     db->prepare("newest_players_below", NEWEST_PLAYERS_BELOW);
@@ -108,11 +124,6 @@ std::vector<PlayerEntry> pageRows(const postgres::Result& r) {
         if (!r.isNull(i, 1)) players.push_back({r.text(i, 1), r.text(i, 2), r.text(i, 3)});
     }
     return players;
-}
-
-int randomShard() {
-    thread_local std::minstd_rand engine{std::random_device{}()};
-    return std::uniform_int_distribution<int>(0, postgres::STATISTICS_SHARDS - 1)(engine);
 }
 
 }  // namespace
@@ -142,7 +153,7 @@ auto PgStorage::write(Use&& use) {
 }
 
 Statistics PgStorage::store(const Submission& game) {
-    const std::array<std::string, 8> params = {
+    const std::array<std::string, 7> params = {
         game.userGuid,
         game.username,
         game.actions,
@@ -150,7 +161,6 @@ Statistics PgStorage::store(const Submission& game) {
         std::to_string(game.livePlayers),
         game.survived() ? "1" : "0",
         game.hidFood() ? "1" : "0",
-        std::to_string(randomShard()),
     };
     return write([&](postgres::Connection& db) {
         const postgres::Result r = db.run("store_game", params);
