@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "leaderboard/SqliteSchema.hpp"
@@ -68,10 +69,23 @@ std::vector<PlayerEntry> SqliteStorage::Reader::rows(sqlite::Statement& query, i
 
 void SqliteStorage::Reader::loadBuckets(int64_t stored) {
     sqlite::ResetOnExit reset(buckets);
-    bucketCounts.clear();
+    bucketEnds.clear();
     bucketIds.clear();
-    while (buckets.step()) bucketCounts.emplace_back(buckets.columnInt(0), buckets.columnInt(1));
+    int64_t through = 0;
+    while (buckets.step()) {
+        through += buckets.columnInt(1);
+        bucketEnds.push_back({buckets.columnInt(0), through});
+    }
     bucketsAt = stored;
+}
+
+// A binary search: there are a thousand buckets for half a million players.
+std::optional<SqliteStorage::Reader::Place> SqliteStorage::Reader::locate(int64_t skip) const {
+    const auto end = std::upper_bound(bucketEnds.begin(), bucketEnds.end(), skip,
+                                      [](int64_t s, const BucketEnd& e) { return s < e.playersThrough; });
+    if (end == bucketEnds.end()) return std::nullopt;
+    const int64_t before = end == bucketEnds.begin() ? 0 : std::prev(end)->playersThrough;
+    return Place{end->bucket, skip - before};
 }
 
 const SqliteStorage::Reader::BucketIds& SqliteStorage::Reader::idsIn(int64_t bucket) {
@@ -90,25 +104,20 @@ const SqliteStorage::Reader::BucketIds& SqliteStorage::Reader::idsIn(int64_t buc
 // the page is empty: then the way below says so).
 std::vector<PlayerEntry> SqliteStorage::Reader::rememberedPage(int64_t skip, int count) {
     if (bucketsAt < 0) return {};
-    for (const auto& [bucket, inBucket] : bucketCounts) {
-        if (skip >= inBucket) {
-            skip -= inBucket;
-            continue;
-        }
-        const auto known = bucketIds.find(bucket);
-        if (known == bucketIds.end() || skip >= static_cast<int64_t>(known->second.size())) return {};
-        sqlite::ResetOnExit reset(newestFromChecked);
-        newestFromChecked.bind(1, int64_t{count})
-            .bind(2, idAt(bucket, known->second[static_cast<size_t>(skip)]))
-            .bind(3, bucketsAt);
-        std::vector<PlayerEntry> entries;
-        while (newestFromChecked.step()) {
-            entries.push_back({newestFromChecked.columnText(0), newestFromChecked.columnText(1),
-                               newestFromChecked.columnText(2)});
-        }
-        return entries;
+    const std::optional<Place> place = locate(skip);
+    if (!place) return {};
+    const auto known = bucketIds.find(place->bucket);
+    if (known == bucketIds.end() || place->skip >= static_cast<int64_t>(known->second.size())) return {};
+    sqlite::ResetOnExit reset(newestFromChecked);
+    newestFromChecked.bind(1, int64_t{count})
+        .bind(2, idAt(place->bucket, known->second[static_cast<size_t>(place->skip)]))
+        .bind(3, bucketsAt);
+    std::vector<PlayerEntry> entries;
+    while (newestFromChecked.step()) {
+        entries.push_back(
+            {newestFromChecked.columnText(0), newestFromChecked.columnText(1), newestFromChecked.columnText(2)});
     }
-    return {};
+    return entries;
 }
 
 // A deep page starts from the bucket that holds its first row, so it skips
@@ -141,16 +150,13 @@ std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count
     }
     if (skip >= players) return {};
     if (stored != bucketsAt) loadBuckets(stored);
-    for (const auto& [bucket, inBucket] : bucketCounts) {
-        if (skip < inBucket) {
-            const BucketIds& ids = idsIn(bucket);
-            if (skip < static_cast<int64_t>(ids.size()))
-                return rows(newestFrom, 0, count, idAt(bucket, ids[static_cast<size_t>(skip)]));
-            return rows(newestBelow, skip, count, (bucket + 1) << sqlite::BUCKET_SHIFT);  // the counts are off: walk
-        }
-        skip -= inBucket;
-    }
-    return {};
+    const std::optional<Place> place = locate(skip);
+    if (!place) return {};
+    const BucketIds& ids = idsIn(place->bucket);
+    if (place->skip < static_cast<int64_t>(ids.size()))
+        return rows(newestFrom, 0, count, idAt(place->bucket, ids[static_cast<size_t>(place->skip)]));
+    // The counts are off: walk.
+    return rows(newestBelow, place->skip, count, (place->bucket + 1) << sqlite::BUCKET_SHIFT);
 }
 
 SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,7 +45,11 @@ private:
         // when `bucketsAt` games were stored: each game stored changes that
         // number, so while it stays, so do the counts.
         int64_t bucketsAt = -1;
-        std::vector<std::pair<int64_t, int64_t>> bucketCounts;
+        struct BucketEnd {
+            int64_t bucket;
+            int64_t playersThrough;  // in this bucket and the newer ones
+        };
+        std::vector<BucketEnd> bucketEnds;
         // The game ids (newest first) of the buckets read since then, so a
         // page starts at its first row instead of skipping up to it. Kept as
         // offsets in their bucket: two bytes an id instead of eight.
@@ -55,6 +60,12 @@ private:
         std::vector<PlayerEntry> deepPage(int64_t skip, int count);
         std::vector<PlayerEntry> rememberedPage(int64_t skip, int count);
         void loadBuckets(int64_t games);
+        struct Place {
+            int64_t bucket;
+            int64_t skip;  // within the bucket
+        };
+        // Where the page that skips `skip` players starts (none: past the end).
+        std::optional<Place> locate(int64_t skip) const;
         const BucketIds& idsIn(int64_t bucket);
     };
 
