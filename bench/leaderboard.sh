@@ -89,11 +89,22 @@ request = function()
                     {["Content-Type"] = "application/x-www-form-urlencoded"}, body)
 end
 EOF
+# The random pages are drawn and formatted before the run (50,000 a
+# thread): formatting each request as it is sent cost wrk about 15 % of
+# the rate, which the fixed URLs of /healthz and the first page never pay.
 cat "$work/threads.lua" - >"$work/depth.lua" <<'EOF'
 local players = tonumber(os.getenv("BENCH_PLAYERS"))
-function init(args) math.randomseed(seed) end
+local requests = {}
+local sent = 0
+function init(args)
+  math.randomseed(seed)
+  for i = 1, 50000 do
+    requests[i] = wrk.format("GET", "/game/kaldora/v1.1/getPlayers.php?startIndex=" .. math.random(0, players - 1) .. "&len=10")
+  end
+end
 request = function()
-  return wrk.format("GET", "/game/kaldora/v1.1/getPlayers.php?startIndex=" .. math.random(0, players - 1) .. "&len=10")
+  sent = sent % #requests + 1
+  return requests[sent]
 end
 EOF
 
