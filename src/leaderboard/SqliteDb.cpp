@@ -61,10 +61,6 @@ int64_t Database::queryInt(std::string_view sql) {
     return s.columnInt(0);
 }
 
-int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-
-int64_t Database::changes() const { return sqlite3_changes(db_); }
-
 Statement::Statement(Database& db, std::string_view sql) : db_(db.handle()) {
     if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
         SQLITE_OK) {

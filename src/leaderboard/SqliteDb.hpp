@@ -31,10 +31,6 @@ public:
     Statement prepare(std::string_view sql);
     // The value of a pragma or query that yields one integer.
     int64_t queryInt(std::string_view sql);
-    // The rowid of the last row this connection inserted.
-    int64_t lastInsertId() const;
-    // Rows the last statement of this connection inserted, changed or deleted.
-    int64_t changes() const;
 
     sqlite3* handle() const { return db_; }
 
