@@ -5,11 +5,11 @@
 #include <numbers>
 #include <string_view>
 
-#include "platform/display/BitmapFilter.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Renderer.hpp"
 #include "platform/display/Stage.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace platform {
 

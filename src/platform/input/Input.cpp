@@ -7,7 +7,7 @@
 #include "platform/input/InputFocus.hpp"
 #include "platform/input/InputRouter.hpp"
 #include "platform/loop/MainLoop.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/display/Stage.hpp"
 
 namespace platform {

@@ -4,7 +4,7 @@
 
 #include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace platform {
 

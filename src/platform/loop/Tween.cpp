@@ -7,7 +7,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/Containers.hpp"
 #include "platform/display/DisplayObject.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/TweenManager.hpp"
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Errors.hpp"

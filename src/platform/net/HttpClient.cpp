@@ -11,7 +11,7 @@
 
 #include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace platform {

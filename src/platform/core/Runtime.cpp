@@ -1,4 +1,4 @@
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 
 #include <algorithm>
 #include <vector>
