@@ -1,12 +1,7 @@
 #include "platform/core/Runtime.hpp"
 
 #include <algorithm>
-#include <vector>
-
-#include "platform/input/Input.hpp"
-#include "platform/loop/Timer.hpp"
-#include "platform/loop/TweenManager.hpp"
-#include "platform/net/HttpClient.hpp"
+#include <atomic>
 
 namespace platform {
 
@@ -18,11 +13,7 @@ std::vector<Runtime*>& stack() {
 }
 }  // namespace
 
-Runtime::Runtime(ProcessWide)
-    : liveObjects_(std::make_shared<LiveObjects>()),
-      stageInputs_(std::make_unique<StageInputs>()),
-      timers_(std::make_unique<TimerQueue>()),
-      stacked_(false) {}
+Runtime::Runtime(ProcessWide) : stacked_(false) {}
 
 Runtime::Runtime() : Runtime(ProcessWide{}) {
     stacked_ = true;
@@ -30,12 +21,14 @@ Runtime::Runtime() : Runtime(ProcessWide{}) {
 }
 
 Runtime::~Runtime() {
-    // Reverse order of making, spelled out: members would go the same way,
-    // but this runtime must stay current while its services close.
-    http_.reset();
-    tweens_.reset();
-    timers_.reset();
-    stageInputs_.reset();
+    // One at a time, newest first; a service that a dying one makes on its
+    // way out joins the end and goes next.
+    while (!made_.empty()) {
+        const std::size_t id = made_.back();
+        made_.pop_back();
+        std::shared_ptr<void> dying = std::move(services_[id]);
+        dying.reset();
+    }
     if (stacked_) std::erase(stack(), this);
 }
 
@@ -46,20 +39,16 @@ Runtime& Runtime::processWide() {
     return *runtime;
 }
 
-TweenManager& Runtime::tweens() {
-    if (!tweens_) tweens_ = std::make_unique<TweenManager>();
-    return *tweens_;
+// Type ids only: the same for every runtime, and no state of a program.
+std::size_t Runtime::nextServiceId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
-HttpClient& Runtime::http() {
-    if (!http_) http_.reset(new HttpClient());
-    return *http_;
+void Runtime::store(std::size_t id, std::shared_ptr<void> service) {
+    if (id >= services_.size()) services_.resize(id + 1);
+    services_[id] = std::move(service);
+    made_.push_back(id);
 }
-
-void Runtime::pollHttp() {
-    if (http_) http_->poll();
-}
-
-bool Runtime::httpBusy() const { return http_ && http_->pending() > 0; }
 
 }  // namespace platform

@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backends/HeadlessBackend.hpp"
+#include "platform/loop/Backend.hpp"
 #include "platform/display/Renderer.hpp"
 #include "platform/core/Runtime.hpp"
 

@@ -21,7 +21,7 @@ double checkedDelay(double ms) {
 
 // --- The queue --------------------------------------------------------------
 
-TimerQueue& TimerQueue::instance() { return Runtime::current().timers(); }
+TimerQueue& TimerQueue::instance() { return Runtime::current().service<TimerQueue>(); }
 
 TimerQueue::Id TimerQueue::add(Entry entry, double due) {
     static Id lastId = 0;  // shared by the runtimes' queues
