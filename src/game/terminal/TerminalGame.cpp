@@ -18,6 +18,7 @@
 #include "game/manager/Singletons.hpp"
 #include "game/model/GameObserver.hpp"
 #include "game/model/LeaderboardClient.hpp"
+#include "game/model/OfflinePlay.hpp"
 #include "game/model/RandomStreams.hpp"
 #include "game/model/SurvivalGame.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -255,7 +256,7 @@ int play(std::istream& in, std::ostream& out, bool online) {
         screen.printPendingStory(game.story());
         awaitService(*client);
     } else {
-        game.startGame({manager::GameManager::playerName(), manager::GameManager::userGUID(), {}, {}});
+        model::playOffline(game, screen);
     }
     screen.printPendingStory(game.story());
     std::string line;
