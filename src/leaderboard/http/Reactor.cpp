@@ -2,11 +2,11 @@
 // pointer it has checked elsewhere; the warning is Asio's, not this file's.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 
-#include "leaderboard/Reactor.hpp"
+#include "leaderboard/http/Reactor.hpp"
 
 #include <boost/asio/post.hpp>
 
-#include "leaderboard/HttpConnection.hpp"
+#include "leaderboard/http/HttpConnection.hpp"
 
 namespace leaderboard {
 

@@ -2,7 +2,7 @@
 // pointer it has checked elsewhere; the warning is Asio's, not this file's.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 
-#include "leaderboard/HttpServer.hpp"
+#include "leaderboard/http/HttpServer.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "leaderboard/HttpConnection.hpp"
+#include "leaderboard/http/HttpConnection.hpp"
 
 namespace leaderboard {
 

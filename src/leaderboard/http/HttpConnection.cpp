@@ -2,7 +2,7 @@
 // pointer it has checked elsewhere; the warning is Asio's, not this file's.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 
-#include "leaderboard/HttpConnection.hpp"
+#include "leaderboard/http/HttpConnection.hpp"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -13,8 +13,8 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include "leaderboard/HttpServer.hpp"
-#include "leaderboard/Reactor.hpp"
+#include "leaderboard/http/HttpServer.hpp"
+#include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Replies.hpp"
 
 namespace leaderboard {

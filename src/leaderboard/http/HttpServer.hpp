@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "leaderboard/ClientAddress.hpp"
+#include "leaderboard/http/ClientAddress.hpp"
 #include "leaderboard/Log.hpp"
-#include "leaderboard/Reactor.hpp"
+#include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-#include "leaderboard/ClientAddress.hpp"
+#include "leaderboard/http/ClientAddress.hpp"
 #include "leaderboard/Log.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
