@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/core/Clock.hpp"
-#include "platform/store/FileStream.hpp"
+#include "platform/net/FileStream.hpp"
 #include "platform/store/FileSystem.hpp"
 #include "platform/net/IOErrorEvent.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/display/Box.hpp"
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 
 namespace platform {
 
