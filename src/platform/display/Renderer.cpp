@@ -18,8 +18,6 @@ namespace {
 
 // Larger layers are drawn each pass, cut to what is visible, not kept.
 constexpr double MAX_CACHED_LAYER_PIXELS = 2048.0 * 2048.0;
-// How deep below a node an opaque cover is looked for.
-constexpr int COVER_DEPTH = 2;
 
 bool tints(const ColorTransform& c) {
     return c.redMultiplier != 1 || c.greenMultiplier != 1 || c.blueMultiplier != 1 || c.redOffset != 0 ||
@@ -143,9 +141,10 @@ Box paintedBounds(const DisplayObject& node, const cairo_matrix_t& parent, doubl
 }
 
 // The largest device box that the node, drawn under `parent` at `alpha`,
-// paints wholly opaque: its own opaque content or that of a node at most
-// `depth` levels below it.
-Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha, int depth) {
+// paints wholly opaque: its own opaque content or that of a node at any
+// depth below it. A child whose whole bounds are no larger than the best
+// box so far cannot give a larger one, so most of a tree is not walked.
+Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha) {
     if (!node.visible()) return Box{};
     alpha *= opacity(node.alpha());
     if (alpha < 1 || needsLayer(node)) return Box{};
@@ -153,9 +152,12 @@ Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alph
     cairo_matrix_multiply(&m, &local, &parent);
     if (!axisAligned(m) || m.xx <= 0 || m.yy <= 0) return Box{};
     Box best = wholePixelsOf(node.opaqueBounds().transformed(m));
-    if (const auto* kids = node.shownChildNodes(); kids && depth > 0)
+    if (const auto* kids = node.shownChildNodes())
         for (const DisplayObject* child : *kids) {
-            Box c = coverOf(*child, m, alpha, depth - 1);
+            cairo_matrix_t childLocal = child->localMatrix(), cm;
+            cairo_matrix_multiply(&cm, &childLocal, &m);
+            if (area(child->localBounds(false).transformed(cm)) <= area(best)) continue;
+            Box c = coverOf(*child, m, alpha);
             if (area(c) > area(best)) best = c;
         }
     if (const auto& scroll = node.scrollRectRef()) best = wholePixelsOf(best.intersected(scroll->transformed(m)));
@@ -239,7 +241,7 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
     filterScale_ = std::sqrt(std::fabs(state.parent.xx * state.parent.yy - state.parent.xy * state.parent.yx));
     const auto& shown = *stage.shownChildNodes();
     const bool hidden = std::any_of(shown.begin(), shown.end(), [&](const DisplayObject* child) {
-        return encloses(coverOf(*child, state.parent, 1, COVER_DEPTH), state.clip);
+        return encloses(coverOf(*child, state.parent, 1), state.clip);
     });
     if (!hidden) {
         uint32_t color = stage.color();
@@ -263,7 +265,7 @@ void Renderer::renderChildren(cairo_t* cr, const DisplayObject& node, const Stat
     // drawn its own goes, leaving those of the children above it.
     const size_t base = covers_.size();
     for (auto it = kids->rbegin(); it != kids->rend(); ++it) {
-        Box c = coverOf(**it, state.parent, state.alpha, COVER_DEPTH).intersected(state.clip);
+        Box c = coverOf(**it, state.parent, state.alpha).intersected(state.clip);
         if (!c.empty) covers_.push_back(Cover{c, *it});
     }
     for (const DisplayObject* child : *kids) {
