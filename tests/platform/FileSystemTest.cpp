@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScopedRestore.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/net/FileStream.hpp"
 #include "platform/store/FileSystem.hpp"
@@ -113,6 +114,7 @@ TEST_F(FileSystemTest, EachModeOpensAsItsNameSays) {
 TEST_F(FileSystemTest, AnAsynchronousOpenReportsOnTheNextTurn) {
     platform::Runtime runtime;  // its own timers
     platform::useVirtualClock(0);
+    const test_support::OnExit realClock([] { platform::useRealClock(); });
     std::vector<std::string> events;
     auto good = make<FileStream>();
     auto bad = make<FileStream>();
@@ -131,7 +133,6 @@ TEST_F(FileSystemTest, AnAsynchronousOpenReportsOnTheNextTurn) {
     platform::TimerQueue::instance().runDue(platform::milliseconds());
     EXPECT_EQ(events, (std::vector<std::string>{"good open", "bad ioError"}));
     EXPECT_TRUE(good->isOpen());
-    platform::useRealClock();
 }
 
 }  // namespace
