@@ -30,6 +30,7 @@ Runtime::Runtime() : Runtime(ProcessWide{}) {
 }
 
 Runtime::~Runtime() {
+    dropPendingWork();
     // Reverse order of making, spelled out: members would go the same way,
     // but this runtime must stay current while its services close.
     http_.reset();
@@ -37,6 +38,20 @@ Runtime::~Runtime() {
     timers_.reset();
     stageInputs_.reset();
     if (stacked_) std::erase(stack(), this);
+}
+
+// Queued work may own what nothing else keeps (a screen switch's pending
+// call holds both screens), and letting it go runs destructors that stop
+// timers, tweens and requests: so it goes while every service still stands.
+// Those destructors may queue more, hence the rounds.
+void Runtime::dropPendingWork() {
+    constexpr int MAX_ROUNDS = 16;
+    for (int round = 0; round < MAX_ROUNDS; ++round) {
+        bool dropped = timers_->dropAll();
+        if (tweens_) dropped = tweens_->dropAll() || dropped;
+        if (http_) dropped = http_->cancelAll() || dropped;
+        if (!dropped) return;
+    }
 }
 
 Runtime& Runtime::current() { return stack().empty() ? processWide() : *stack().back(); }

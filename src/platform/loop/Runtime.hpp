@@ -14,6 +14,8 @@
 // The services are made in this order and destroyed in the reverse one:
 // live objects, stage inputs, timers, tweens (whose ticker is a display
 // object), HTTP (made at first use; its answers may start timers or tweens).
+// Before any goes, the waiting calls, tweens and transfers are dropped, so
+// whatever they alone kept dies while every service still stands.
 
 #include <cstdint>
 #include <map>
@@ -65,6 +67,7 @@ public:
 private:
     struct ProcessWide {};
     explicit Runtime(ProcessWide);
+    void dropPendingWork();
 
     std::shared_ptr<LiveObjects> liveObjects_;
     std::unique_ptr<StageInputs> stageInputs_;

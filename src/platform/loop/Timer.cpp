@@ -59,6 +59,14 @@ void TimerQueue::cancel(Id id) {
     entries_.erase(it);
 }
 
+bool TimerQueue::dropAll() {
+    if (entries_.empty()) return false;
+    auto entries = std::move(entries_);
+    entries_.clear();
+    order_.clear();
+    return true;
+}
+
 double TimerQueue::nextDue() const {
     return order_.empty() ? std::numeric_limits<double>::infinity() : order_.begin()->first.first;
 }

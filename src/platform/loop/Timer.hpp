@@ -47,6 +47,10 @@ public:
     // The earliest due time, infinity when nothing waits.
     double nextDue() const;
     size_t pending() const { return entries_.size(); }
+    // Forgets every waiting call; false when none waited. What the calls
+    // held is let go once the queue is empty, so a destructor that cancels
+    // or schedules meets a whole queue.
+    bool dropAll();
 
 private:
     struct Entry {

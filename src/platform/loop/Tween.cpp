@@ -181,6 +181,14 @@ void TweenManager::guardedStep(Tween& tween, F action) {
     if (!platform::guarded(who, action)) tween.kill();
 }
 
+bool TweenManager::dropAll() {
+    if (tweens_.empty()) return false;
+    auto tweens = std::move(tweens_);
+    tweens_.clear();
+    listen(false);
+    return true;
+}
+
 void TweenManager::prune() {
     std::erase_if(tweens_, [](const auto& tween) { return !tween->active(); });
     listen(!tweens_.empty());
