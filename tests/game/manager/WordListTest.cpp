@@ -114,10 +114,9 @@ TEST(WordList, ParsesAnEmptyArrayAndKeepsOrderAndRepeats) {
               (std::vector<std::string>{"b", "a", "b", "客"}));
 }
 
-// The build embeds the file byte for byte; the source tree sits three
-// folders above this test.
+// The build embeds the file byte for byte.
 TEST(WordList, TheEmbeddedListIsTheShippedFile) {
-    const fs::path shipped = fs::path(__FILE__).parent_path() / "../../../assets/words.json";
+    const fs::path shipped = fs::path(KALDORA_SOURCE_DIR) / "assets/words.json";
     ASSERT_TRUE(fs::exists(shipped)) << shipped;
     EXPECT_EQ(assets::wordListJson(), readAll(shipped));
 }

@@ -1,0 +1,276 @@
+#include "leaderboard/postgres/PgStorage.hpp"
+
+#include <array>
+#include <atomic>
+#include <random>
+
+#include "leaderboard/postgres/PgSchema.hpp"
+
+namespace leaderboard {
+
+namespace {
+
+// The sums read the snapshot from before this statement's own update (a
+// data-modifying WITH is not visible to the main query), so the game's own
+// share is added on top.
+constexpr const char* STORE_GAME = R"sql(
+WITH game AS (
+    INSERT INTO games (user_guid, username, actions, live_days, live_players)
+    VALUES ($1::text, $2::text, $3::text, $4::smallint, $5::smallint)
+    RETURNING id
+), newest AS (
+    INSERT INTO newest_games (user_guid, game_id, username, actions)
+    SELECT $1::text, id, $2::text, $3::text FROM game
+    ON CONFLICT (user_guid) DO UPDATE
+        SET game_id = EXCLUDED.game_id, username = EXCLUDED.username, actions = EXCLUDED.actions
+        WHERE newest_games.game_id < EXCLUDED.game_id
+    RETURNING (xmax = 0) AS added  -- a new row, not an update of the player's row
+), counted AS (
+    UPDATE statistics_shards
+    SET players = players + 1, survivors = survivors + $6::int,
+        live_days_sum = live_days_sum + $4::smallint, chiefs = chiefs + $7::int,
+        newest_players = newest_players + (SELECT count(*) FROM newest WHERE added)
+    WHERE shard = current_setting('kaldora.shard')::smallint
+)
+SELECT sum(players) + 1, sum(survivors) + $6::int, sum(live_days_sum) + $4::smallint, sum(chiefs) + $7::int
+FROM statistics_shards
+)sql";
+
+constexpr const char* NEWEST_PLAYERS =
+    "SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint";
+
+// A deep page starts below the bucket that holds its first row, found from
+// bucket counts this instance keeps. The first column says how many games
+// were stored: when that is not the number the counts were read at ($4),
+// the page is not read (a null row), since the counts may be out of date;
+// $4 < 0 reads it anyway.
+constexpr const char* NEWEST_PLAYERS_BELOW = R"sql(
+SELECT k.games, g.user_guid, g.username, g.actions
+FROM (SELECT coalesce(sum(players), 0) AS games FROM statistics_shards) k
+LEFT JOIN LATERAL (
+    SELECT user_guid, username, actions FROM newest_games
+    WHERE game_id < $3::bigint AND ($4::bigint < 0 OR k.games = $4::bigint)
+    ORDER BY game_id DESC LIMIT $1::bigint OFFSET $2::bigint
+) g ON true
+)sql";
+// The same from a game id down, and the ids of one bucket's players.
+constexpr const char* NEWEST_PLAYERS_FROM = R"sql(
+SELECT k.games, g.user_guid, g.username, g.actions
+FROM (SELECT coalesce(sum(players), 0) AS games FROM statistics_shards) k
+LEFT JOIN LATERAL (
+    SELECT user_guid, username, actions FROM newest_games
+    WHERE game_id <= $2::bigint AND k.games = $3::bigint
+    ORDER BY game_id DESC LIMIT $1::bigint
+) g ON true
+)sql";
+constexpr const char* IDS_IN_BUCKET = R"sql(
+SELECT k.games, n.game_id
+FROM (SELECT coalesce(sum(players), 0) AS games FROM statistics_shards) k
+LEFT JOIN LATERAL (
+    SELECT game_id FROM newest_games
+    WHERE game_id >= $1::bigint AND game_id < $2::bigint AND k.games = $3::bigint
+    ORDER BY game_id DESC
+) n ON true
+)sql";
+constexpr const char* BUCKET_COUNTS = R"sql(
+SELECT (SELECT coalesce(sum(players), 0) FROM statistics_shards), bucket, sum(players)
+FROM newest_buckets GROUP BY bucket HAVING sum(players) > 0 ORDER BY bucket DESC
+)sql";
+// Skipping up to a bucket's worth of rows costs no more than finding them.
+constexpr int64_t SHALLOW_SKIP = int64_t{1} << postgres::BUCKET_SHIFT;
+// The ids of this many buckets at most are kept, for all connections
+// (16 MiB, all of them up to two million players).
+constexpr size_t MAX_BUCKETS_WITH_IDS = 4096;
+
+constexpr const char* COUNT_GAMES = "SELECT coalesce(sum(players), 0) FROM statistics_shards";
+
+// A write that changes nothing, to tell whether writes work again.
+constexpr const char* PROBE_WRITE = "UPDATE statistics_shards SET players = players WHERE shard = 0";
+
+int randomShard() {
+    thread_local std::minstd_rand engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, postgres::STATISTICS_SHARDS - 1)(engine);
+}
+
+// Each connection counts its games in a shard of its own (the pool's
+// connections take the shards in turn, from a random one so that several
+// instances spread out): rows two transactions both update make one wait
+// for the other's commit.
+int nextShard() {
+    static std::atomic<int> next{randomShard()};
+    return next++ % postgres::STATISTICS_SHARDS;
+}
+
+std::unique_ptr<postgres::Connection> connect(const std::string& url) {
+    auto db = std::make_unique<postgres::Connection>(url);
+    // A stuck server must not hold the worker threads for ever.
+    db->exec("SET statement_timeout = '10s'");
+    db->exec("SET kaldora.shard = " + std::to_string(nextShard()));
+    db->prepare("store_game", STORE_GAME);
+    db->prepare("newest_players", NEWEST_PLAYERS);
+    db->prepare("newest_players_below", NEWEST_PLAYERS_BELOW);
+    db->prepare("newest_players_from", NEWEST_PLAYERS_FROM);
+    db->prepare("ids_in_bucket", IDS_IN_BUCKET);
+    db->prepare("bucket_counts", BUCKET_COUNTS);
+    db->prepare("count_games", COUNT_GAMES);
+    db->prepare("probe_write", PROBE_WRITE);
+    return db;
+}
+
+// The rows of a page read with the number of games: a null row is no row.
+std::vector<PlayerEntry> pageRows(const postgres::Result& r) {
+    std::vector<PlayerEntry> players;
+    for (int i = 0; i < r.rows(); ++i) {
+        if (!r.isNull(i, 1)) players.push_back({r.text(i, 1), r.text(i, 2), r.text(i, 3)});
+    }
+    return players;
+}
+
+}  // namespace
+
+PgStorage::PgStorage(const std::string& url, const Settings& settings)
+    : pool_(static_cast<size_t>(settings.pgConnections), [url] { return connect(url); },
+            [](postgres::Connection& c) { return c.stillOpen(); }, [](const postgres::Connection& c) { return c.usable(); }) {
+    postgres::Connection first(url);
+    postgres::migrate(first);
+}
+
+template <typename Use>
+auto PgStorage::withConnection(Use&& use, Retry retry) {
+    return pool_.with(std::forward<Use>(use), retry);
+}
+
+template <typename Use>
+auto PgStorage::write(Use&& use) {
+    try {
+        auto result = withConnection(std::forward<Use>(use), Retry::No);
+        failing_ = false;
+        return result;
+    } catch (const StorageError&) {
+        failing_ = true;
+        throw;
+    }
+}
+
+Statistics PgStorage::store(const Submission& game) {
+    const std::array<std::string, 7> params = {
+        game.userGuid,
+        game.username,
+        game.actions,
+        std::to_string(game.liveDays),
+        std::to_string(game.livePlayers),
+        game.survived() ? "1" : "0",
+        game.hidFood() ? "1" : "0",
+    };
+    return write([&](postgres::Connection& db) {
+        const postgres::Result r = db.run("store_game", params);
+        return Statistics{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2), r.integer(0, 3)};
+    });
+}
+
+std::pair<int64_t, int64_t> PgStorage::Buckets::locate(int64_t skip) const {
+    for (const auto& [bucket, players] : counts) {
+        if (skip < players) return {bucket, skip};
+        skip -= players;
+    }
+    return {-1, 0};
+}
+
+std::shared_ptr<const PgStorage::Buckets> PgStorage::loadBuckets(postgres::Connection& db) {
+    const postgres::Result r = db.run("bucket_counts", {});
+    auto buckets = std::make_shared<Buckets>();
+    for (int i = 0; i < r.rows(); ++i) {
+        buckets->games = r.integer(i, 0);
+        buckets->counts.emplace_back(r.integer(i, 1), r.integer(i, 2));
+    }
+    std::lock_guard lock(bucketsMutex_);
+    buckets_ = buckets;
+    return buckets;
+}
+
+std::shared_ptr<const std::vector<int64_t>> PgStorage::idsIn(postgres::Connection& db, const Buckets& buckets,
+                                                             int64_t bucket) {
+    {
+        std::lock_guard lock(buckets.idsMutex);
+        if (const auto known = buckets.ids.find(bucket); known != buckets.ids.end()) return known->second;
+    }
+    const std::array<std::string, 3> params = {std::to_string(bucket << postgres::BUCKET_SHIFT),
+                                               std::to_string((bucket + 1) << postgres::BUCKET_SHIFT),
+                                               std::to_string(buckets.games)};
+    const postgres::Result r = db.run("ids_in_bucket", params);
+    if (r.integer(0, 0) != buckets.games) return nullptr;
+    auto ids = std::make_shared<std::vector<int64_t>>();
+    for (int i = 0; i < r.rows(); ++i) {
+        if (!r.isNull(i, 1)) ids->push_back(r.integer(i, 1));
+    }
+    std::lock_guard lock(buckets.idsMutex);
+    if (buckets.ids.size() >= MAX_BUCKETS_WITH_IDS) buckets.ids.clear();
+    return buckets.ids.emplace(bucket, std::move(ids)).first->second;
+}
+
+// With the counts in hand a deep page is one round trip. Were games stored
+// since they were read, they are read again and the page follows them
+// without a further check: under a stream of submits they would never be
+// quite current, and the page is then as old as one statement.
+std::vector<PlayerEntry> PgStorage::deepPage(postgres::Connection& db, int64_t skip, int count) {
+    std::shared_ptr<const Buckets> buckets;
+    {
+        std::lock_guard lock(bucketsMutex_);
+        buckets = buckets_;
+    }
+    if (buckets) {
+        if (Page page = pageFrom(db, *buckets, skip, count)) return std::move(*page);
+    }
+    return *pageBelow(db, *loadBuckets(db), skip, count, false);
+}
+
+PgStorage::Page PgStorage::pageFrom(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count) {
+    const auto [bucket, offset] = buckets.locate(skip);
+    if (bucket < 0) return pageBelow(db, buckets, skip, count, true);
+    const std::shared_ptr<const std::vector<int64_t>> ids = idsIn(db, buckets, bucket);
+    if (!ids) return std::nullopt;
+    if (offset >= static_cast<int64_t>(ids->size())) return pageBelow(db, buckets, skip, count, true);  // off: walk
+    const std::array<std::string, 3> params = {std::to_string(count), std::to_string((*ids)[static_cast<size_t>(offset)]),
+                                               std::to_string(buckets.games)};
+    const postgres::Result r = db.run("newest_players_from", params);
+    if (r.integer(0, 0) != buckets.games) return std::nullopt;
+    return pageRows(r);
+}
+
+PgStorage::Page PgStorage::pageBelow(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count,
+                                     bool checked) {
+    const auto [bucket, offset] = buckets.locate(skip);
+    const int64_t below = bucket < 0 ? -1 : (bucket + 1) << postgres::BUCKET_SHIFT;
+    const std::array<std::string, 4> params = {std::to_string(count), std::to_string(offset), std::to_string(below),
+                                               std::to_string(checked ? buckets.games : -1)};
+    const postgres::Result r = db.run("newest_players_below", params);
+    if (checked && r.integer(0, 0) != buckets.games) return std::nullopt;
+    return pageRows(r);
+}
+
+std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
+    return withConnection([&](postgres::Connection& db) {
+        if (skip >= SHALLOW_SKIP) return deepPage(db, skip, count);
+        const std::array<std::string, 2> params = {std::to_string(count), std::to_string(skip)};
+        const postgres::Result r = db.run("newest_players", params);
+        std::vector<PlayerEntry> players;
+        players.reserve(static_cast<size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) players.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});
+        return players;
+    }, Retry::OnBrokenConnection);
+}
+
+StorageHealth PgStorage::health() {
+    try {
+        const int64_t games = withConnection([](postgres::Connection& db) {
+            return db.run("count_games", {}).integer(0, 0);
+        }, Retry::OnBrokenConnection);
+        // Reads may work while writes fail (a full disk): then try one.
+        if (failing_) write([](postgres::Connection& db) { return db.run("probe_write", {}).rows(); });
+        return {"postgresql", true, games};
+    } catch (const std::exception&) {
+        return {"postgresql", false, 0};
+    }
+}
+
+}  // namespace leaderboard

@@ -1,0 +1,67 @@
+#pragma once
+// Storage in PostgreSQL, for several service instances behind a load
+// balancer: each instance keeps a pool of connections; a game and its share
+// of the statistics go in with one statement, so one round trip and one
+// transaction per submit.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "leaderboard/postgres/ConnectionPool.hpp"
+#include "leaderboard/postgres/PgDb.hpp"
+#include "leaderboard/Storage.hpp"
+
+namespace leaderboard {
+
+class PgStorage : public Storage {
+public:
+    PgStorage(const std::string& url, const Settings& settings);
+
+    Statistics store(const Submission& game) override;
+    std::vector<PlayerEntry> newestPlayers(int64_t skip, int count) override;
+    StorageHealth health() override;
+
+private:
+    using Retry = ConnectionPool<postgres::Connection>::Retry;
+
+    // The players per bucket (bucket, players; newest first) as they were
+    // when `games` games were stored: each game stored changes that number.
+    // With them, the game ids (newest first) of the buckets paged into, so
+    // a page starts at its first row instead of skipping up to it.
+    struct Buckets {
+        int64_t games = -1;
+        std::vector<std::pair<int64_t, int64_t>> counts;
+        mutable std::mutex idsMutex;
+        mutable std::unordered_map<int64_t, std::shared_ptr<const std::vector<int64_t>>> ids;
+
+        // The bucket that holds the page's first row and the rows before
+        // that row in it; bucket -1 when the page is past the last player.
+        std::pair<int64_t, int64_t> locate(int64_t skip) const;
+    };
+    using Page = std::optional<std::vector<PlayerEntry>>;  // none: games were stored since the counts
+
+    std::shared_ptr<const Buckets> loadBuckets(postgres::Connection& db);
+    std::shared_ptr<const std::vector<int64_t>> idsIn(postgres::Connection& db, const Buckets& buckets, int64_t bucket);
+    std::vector<PlayerEntry> deepPage(postgres::Connection& db, int64_t skip, int count);
+    Page pageFrom(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count);
+    Page pageBelow(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count, bool checked);
+
+    template <typename Use>
+    auto withConnection(Use&& use, Retry retry);
+    // Keeps track of whether writes fail.
+    template <typename Use>
+    auto write(Use&& use);
+
+    ConnectionPool<postgres::Connection> pool_;
+    std::atomic<bool> failing_ = false;
+    std::mutex bucketsMutex_;
+    std::shared_ptr<const Buckets> buckets_;  // the last read, shared by all connections
+};
+
+}  // namespace leaderboard

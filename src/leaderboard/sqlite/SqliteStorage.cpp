@@ -1,0 +1,205 @@
+#include "leaderboard/sqlite/SqliteStorage.hpp"
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "leaderboard/sqlite/SqliteSchema.hpp"
+
+namespace leaderboard {
+
+namespace {
+
+constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
+constexpr int64_t MAP_BYTES = int64_t{1} << 30;
+// A reader remembers the ids of this many buckets at most (4 MiB, all of
+// them up to two million players). Past that one bucket makes room for
+// the next, so pages over a few more players still mostly find theirs.
+constexpr size_t MAX_BUCKETS_WITH_IDS = 4096;
+static_assert(sqlite::BUCKET_SHIFT <= 16, "a game id's offset in its bucket fits in 16 bits");
+
+int64_t idAt(int64_t bucket, uint16_t offset) { return (bucket << sqlite::BUCKET_SHIFT) + offset; }
+
+// The writer creates the file; its folder (the data folder) may be new.
+const std::string& withFolder(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (ec) throw StorageError("cannot create " + parent.string() + ": " + ec.message());
+    return path;
+}
+
+}  // namespace
+
+SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
+    : db(path, busyTimeoutMs),
+      begin(db.prepare("BEGIN")),
+      commit(db.prepare("COMMIT")),
+      newest(db.prepare("SELECT user_guid, username, actions FROM newest_games ORDER BY game_id DESC "
+                        "LIMIT ?1 OFFSET ?2")),
+      newestBelow(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id < ?3 "
+                             "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
+      newestFrom(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id <= ?3 "
+                            "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
+      newestFromChecked(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id <= ?2 "
+                                   "AND ?3 = (SELECT players FROM statistics WHERE id = 1) "
+                                   "ORDER BY game_id DESC LIMIT ?1")),
+      idsInBucket(db.prepare("SELECT game_id FROM newest_games WHERE game_id >= ?1 AND game_id < ?2 "
+                             "ORDER BY game_id DESC")),
+      buckets(db.prepare("SELECT bucket, players FROM newest_buckets ORDER BY bucket DESC")),
+      games(db.prepare("SELECT players FROM statistics WHERE id = 1")),
+      counters(db.prepare("SELECT players, newest_players FROM statistics WHERE id = 1")) {
+    db.exec("PRAGMA query_only = 1");
+    // Pages are read from a mapping of the file instead of one read call
+    // each; the kernel's page cache holds them once for all readers.
+    db.exec("PRAGMA mmap_size = " + std::to_string(MAP_BYTES));
+}
+
+std::vector<PlayerEntry> SqliteStorage::Reader::rows(sqlite::Statement& query, int64_t skip, int count,
+                                                     int64_t below) {
+    sqlite::ResetOnExit reset(query);
+    query.bind(1, int64_t{count}).bind(2, skip);
+    if (below) query.bind(3, below);
+    std::vector<PlayerEntry> entries;
+    entries.reserve(static_cast<size_t>(count));
+    while (query.step()) entries.push_back({query.columnText(0), query.columnText(1), query.columnText(2)});
+    return entries;
+}
+
+void SqliteStorage::Reader::loadBuckets(int64_t stored) {
+    sqlite::ResetOnExit reset(buckets);
+    bucketEnds.clear();
+    bucketIds.clear();
+    int64_t through = 0;
+    while (buckets.step()) {
+        through += buckets.columnInt(1);
+        bucketEnds.push_back({buckets.columnInt(0), through});
+    }
+    bucketsAt = stored;
+}
+
+// A binary search: there are a thousand buckets for half a million players.
+std::optional<SqliteStorage::Reader::Place> SqliteStorage::Reader::locate(int64_t skip) const {
+    const auto end = std::upper_bound(bucketEnds.begin(), bucketEnds.end(), skip,
+                                      [](int64_t s, const BucketEnd& e) { return s < e.playersThrough; });
+    if (end == bucketEnds.end()) return std::nullopt;
+    const int64_t before = end == bucketEnds.begin() ? 0 : std::prev(end)->playersThrough;
+    return Place{end->bucket, skip - before};
+}
+
+const SqliteStorage::Reader::BucketIds& SqliteStorage::Reader::idsIn(int64_t bucket) {
+    if (const auto known = bucketIds.find(bucket); known != bucketIds.end()) return known->second;
+    if (bucketIds.size() >= MAX_BUCKETS_WITH_IDS) bucketIds.erase(bucketIds.begin());
+    sqlite::ResetOnExit reset(idsInBucket);
+    idsInBucket.bind(1, bucket << sqlite::BUCKET_SHIFT).bind(2, (bucket + 1) << sqlite::BUCKET_SHIFT);
+    BucketIds& ids = bucketIds[bucket];
+    while (idsInBucket.step())
+        ids.push_back(static_cast<uint16_t>(idsInBucket.columnInt(0) - (bucket << sqlite::BUCKET_SHIFT)));
+    return ids;
+}
+
+// With the counts and the ids of the page's bucket remembered, a deep page
+// is one statement, which reads nothing when games were stored since (or
+// the page is empty: then the way below says so).
+std::vector<PlayerEntry> SqliteStorage::Reader::rememberedPage(int64_t skip, int count) {
+    if (bucketsAt < 0) return {};
+    const std::optional<Place> place = locate(skip);
+    if (!place) return {};
+    const auto known = bucketIds.find(place->bucket);
+    if (known == bucketIds.end() || place->skip >= static_cast<int64_t>(known->second.size())) return {};
+    sqlite::ResetOnExit reset(newestFromChecked);
+    newestFromChecked.bind(1, int64_t{count})
+        .bind(2, idAt(place->bucket, known->second[static_cast<size_t>(place->skip)]))
+        .bind(3, bucketsAt);
+    std::vector<PlayerEntry> entries;
+    while (newestFromChecked.step()) {
+        entries.push_back(
+            {newestFromChecked.columnText(0), newestFromChecked.columnText(1), newestFromChecked.columnText(2)});
+    }
+    return entries;
+}
+
+// A deep page starts from the bucket that holds its first row, so it skips
+// at most a bucket's worth of rows. Past the last player it is empty,
+// found without walking the table.
+std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count) {
+    if (std::vector<PlayerEntry> page = rememberedPage(skip, count); !page.empty()) return page;
+    struct Snapshot {
+        Reader& r;
+        explicit Snapshot(Reader& reader) : r(reader) {
+            sqlite::ResetOnExit reset(r.begin);
+            r.begin.step();
+        }
+        ~Snapshot() {
+            try {
+                sqlite::ResetOnExit reset(r.commit);
+                r.commit.step();
+            } catch (const StorageError&) {
+                r.db.rollbackQuietly();
+            }
+        }
+    } snapshot(*this);
+    int64_t stored = 0;
+    int64_t players = 0;
+    {
+        sqlite::ResetOnExit reset(counters);
+        if (!counters.step()) throw StorageError("sqlite: the statistics row is missing");
+        stored = counters.columnInt(0);
+        players = counters.columnInt(1);
+    }
+    if (skip >= players) return {};
+    if (stored != bucketsAt) loadBuckets(stored);
+    const std::optional<Place> place = locate(skip);
+    if (!place) return {};
+    const BucketIds& ids = idsIn(place->bucket);
+    if (place->skip < static_cast<int64_t>(ids.size()))
+        return rows(newestFrom, 0, count, idAt(place->bucket, ids[static_cast<size_t>(place->skip)]));
+    // The counts are off: walk.
+    return rows(newestBelow, place->skip, count, (place->bucket + 1) << sqlite::BUCKET_SHIFT);
+}
+
+SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings)
+    : path_(path),
+      writer_(withFolder(path), settings),
+      readers_([path, timeout = settings.busyTimeoutMs] { return std::make_unique<Reader>(path, timeout); }) {}
+
+// Reads may work while writes fail. After a failed write, a write that
+// changes nothing tells whether it was more than a passing fault; as it
+// may fit in room the failed one left in the log, a nearly full disk
+// counts as failing too.
+bool SqliteStorage::writable() {
+    struct statvfs disk {};
+    const std::string folder = std::filesystem::path(path_).parent_path().string();
+    const bool room = statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0 ||
+                      static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize >= MIN_FREE_BYTES;
+    return room && writer_.probe();
+}
+
+Statistics SqliteStorage::store(const Submission& game) { return writer_.store(game); }
+
+void SqliteStorage::storeLater(const Submission& game, Stored done) { writer_.storeLater(game, std::move(done)); }
+
+// The first bucket's worth of rows is as cheap to skip as to look up.
+// A failed SQLite read leaves the connection usable.
+std::vector<PlayerEntry> SqliteStorage::newestPlayers(int64_t skip, int count) {
+    Reader& r = readers_.get();
+    if (skip >= (int64_t{1} << sqlite::BUCKET_SHIFT)) return r.deepPage(skip, count);
+    return r.rows(r.newest, skip, count, 0);
+}
+
+StorageHealth SqliteStorage::health() {
+    try {
+        Reader& r = readers_.get();
+        const int64_t games = [&] {
+            sqlite::ResetOnExit reset(r.games);
+            if (!r.games.step()) throw StorageError("sqlite: the statistics row is missing");
+            return r.games.columnInt(0);
+        }();
+        return {"sqlite", !writer_.failing() || writable(), games};
+    } catch (const std::exception&) {
+        return {"sqlite", false, 0};
+    }
+}
+
+}  // namespace leaderboard
