@@ -9,10 +9,10 @@
 
 #include "ScopedRestore.hpp"
 #include "platform/core/Clock.hpp"
-#include "platform/store/FileStream.hpp"
+#include "platform/net/FileStream.hpp"
 #include "platform/store/FileSystem.hpp"
 #include "platform/net/IOErrorEvent.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {

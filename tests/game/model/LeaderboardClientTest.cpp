@@ -22,7 +22,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/net/HttpClient.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/core/Callback.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Errors.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Reflection.hpp"
 

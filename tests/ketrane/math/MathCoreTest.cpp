@@ -8,7 +8,7 @@
 #include <numbers>
 #include <set>
 
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Reflection.hpp"
 
