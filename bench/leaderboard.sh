@@ -129,7 +129,7 @@ row() {  # name, "rps p99", ratio base rps, goal text
 start_service() {  # database URL, extra flags...
   local db=$1; shift
   "$binary" --listen 127.0.0.1:0 --db "$db" ${service_threads:+--threads "$service_threads"} --keep-alive-max 100000 \
-    --fetch-limit 0 --submit-limit 0 --healthz-limit 0 "$@" 2>"$work/service.log" &
+    --fetch-limit 0 --submit-limit 0 --healthz-limit 0 --max-connections-per-address 0 "$@" 2>"$work/service.log" &
   service_pid=$!
   port=""
   for _ in $(seq 300); do

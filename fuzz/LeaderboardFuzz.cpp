@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/manager/SWordFilter.hpp"
-#include "leaderboard/Form.hpp"
+#include "leaderboard/http/Form.hpp"
 #include "leaderboard/RequestError.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Validation.hpp"

@@ -14,7 +14,7 @@
 
 #include "game/manager/SWordFilter.hpp"
 #include "game/manager/WordList.hpp"
-#include "leaderboard/HttpServer.hpp"
+#include "leaderboard/http/HttpServer.hpp"
 #include "leaderboard/SecretMask.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/StopSignals.hpp"

@@ -1,5 +1,5 @@
-#include "leaderboard/PgStorage.hpp"
-#include "leaderboard/SqliteStorage.hpp"
+#include "leaderboard/postgres/PgStorage.hpp"
+#include "leaderboard/sqlite/SqliteStorage.hpp"
 
 namespace leaderboard {
 

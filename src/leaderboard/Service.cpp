@@ -5,7 +5,7 @@
 #include <cctype>
 #include <future>
 
-#include "leaderboard/Form.hpp"
+#include "leaderboard/http/Form.hpp"
 #include "leaderboard/Replies.hpp"
 #include "leaderboard/RequestError.hpp"
 #include "leaderboard/Validation.hpp"

@@ -98,7 +98,7 @@ Option limitOption(const char* flag, const char* env, const char* kind, int Rate
 const std::vector<Option>& options() {
     static const std::vector<Option> table = [] {
         std::vector<Option> t;
-        t.reserve(20);
+        t.reserve(24);
         t.push_back({"--listen", "KALDORA_LEADERBOARD_LISTEN", "HOST:PORT", "address to listen on (port 0: any free port)",
                      [](const Settings& s) { return s.listenHost + ":" + std::to_string(s.listenPort); },
                      applyListen});
@@ -139,8 +139,11 @@ const std::vector<Option>& options() {
                      [](const Settings& s) { return std::to_string(s.maxHeaderBytes); },
                      [](Settings& s, std::string_view v) { s.maxHeaderBytes = static_cast<size_t>(parseInt(v, 1024, 65536)); }});
         t.push_back(intOption("--max-connections", "KALDORA_LEADERBOARD_MAX_CONNECTIONS", "N",
-                              "open connections at most; newer ones are closed at once", &Settings::maxConnections, 1,
-                              1'000'000));
+                              "open connections at most; when full, the one idle longest is closed for a new one",
+                              &Settings::maxConnections, 1, 1'000'000));
+        t.push_back(intOption("--max-connections-per-address", "KALDORA_LEADERBOARD_MAX_CONNECTIONS_PER_ADDRESS", "N",
+                              "open connections of one client address at most, trusted proxies apart (0: no share)",
+                              &Settings::maxConnectionsPerAddress, 0, 1'000'000));
         t.push_back(intOption("--backlog", "KALDORA_LEADERBOARD_BACKLOG", "N",
                               "connections the kernel queues before they are accepted", &Settings::listenBacklog, 1,
                               65535));

@@ -38,6 +38,9 @@ struct Settings {
     size_t maxBodyBytes = 2048;
     size_t maxHeaderBytes = 8192;  // request line and header fields together
     int maxConnections = 4096;
+    // A browser opens six; a few dozen clients behind one address still
+    // fit. Trusted proxies have no share.
+    int maxConnectionsPerAddress = 64;
     int listenBacklog = 4096;  // the kernel caps it at net.core.somaxconn
     RateLimits limits;
     std::vector<std::string> trustedProxies;

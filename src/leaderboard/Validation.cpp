@@ -44,21 +44,29 @@ int boundedNumber(const Form& form, const char* name, int max) {
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
 // Characters that show nothing or change how the text around them shows:
-// the format characters (bidirectional overrides and isolates, zero-width
-// characters, invisible operators, tags), the line and paragraph
+// the default-ignorable code points (format characters such as
+// bidirectional overrides and isolates, zero-width characters, invisible
+// operators, tags; variation selectors, the combining grapheme joiner,
+// the Hangul fillers), the blank braille pattern, the line and paragraph
 // separators, and the noncharacters. A name holding one could look like
-// another player's name or turn the story text around it.
+// another player's name ("a" and "a" with U+034F look the same) or turn
+// the story text around it.
 bool isInvisible(char32_t c) {
     static constexpr std::pair<char32_t, char32_t> RANGES[] = {
-        {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},   {0x070f, 0x070f},
-        {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},   {0x200b, 0x200f},   {0x2028, 0x202e},
-        {0x2060, 0x2064},   {0x2066, 0x206f},   {0xfdd0, 0xfdef},   {0xfeff, 0xfeff},   {0xfff9, 0xfffb},
-        {0x110bd, 0x110bd}, {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a},
-        {0xe0001, 0xe0001}, {0xe0020, 0xe007f},
+        {0x00ad, 0x00ad},   {0x034f, 0x034f},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},
+        {0x070f, 0x070f},   {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x115f, 0x1160},   {0x17b4, 0x17b5},
+        {0x180b, 0x180f},   {0x200b, 0x200f},   {0x2028, 0x202e},   {0x2060, 0x206f},   {0x2800, 0x2800},
+        {0x3164, 0x3164},   {0xfdd0, 0xfdef},   {0xfe00, 0xfe0f},   {0xfeff, 0xfeff},   {0xffa0, 0xffa0},
+        {0xfff0, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3},
+        {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff},
     };
     if ((c & 0xfffe) == 0xfffe) return true;  // U+FFFE and U+FFFF of every plane
     return std::any_of(std::begin(RANGES), std::end(RANGES), [c](const auto& r) { return c >= r.first && c <= r.second; });
 }
+
+// Private use: a glyph only some fonts give, so no two players need see
+// the same name.
+bool isPrivateUse(char32_t c) { return (c >= 0xe000 && c <= 0xf8ff) || c >= 0xf0000; }
 
 // The code points of well-formed UTF-8.
 std::u32string codePoints(std::string_view utf8) {
@@ -94,6 +102,7 @@ std::string cleanName(const std::string& raw, const manager::SWordFilter& filter
     const std::u32string points = codePoints(raw);
     if (std::any_of(points.begin(), points.end(), isControl)) refuse("username holds control characters");
     if (std::any_of(points.begin(), points.end(), isInvisible)) refuse("username holds invisible characters");
+    if (std::any_of(points.begin(), points.end(), isPrivateUse)) refuse("username holds private-use characters");
     std::string cleaned = filteredUntilStable(raw, filter);
     const size_t units = platform::utf16Length(cleaned);
     if (units == 0 || units > MAX_NAME_UNITS) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "leaderboard/Form.hpp"
+#include "leaderboard/http/Form.hpp"
 
 namespace manager {
 class SWordFilter;

@@ -157,15 +157,22 @@ TEST(KaldoraText, TheServerGivesGhostsAtTheStartAndSavesTheResultAtTheEnd) {
 }
 
 TEST(KaldoraText, OfflineItAsksNoService) {
-    StubLeaderboard service;
-    TempDir data;
-    ProgramRun run = runKaldoraText({"--offline"}, {{"KALDORA_DATA_DIR", data.path}, {"KALDORA_LEADERBOARD_HOST", service.host()}},
-                                    wholeGameInput());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(service.received().empty());
-    EXPECT_THAT(run.output, Not(HasSubstr("正在加载...")));
-    EXPECT_THAT(run.output, Not(HasSubstr("正在保存分数...")));
-    EXPECT_THAT(run.output, EndsWith("\n再见\n"));
+    // By the flag or by KALDORA_OFFLINE; the end says the score was not saved.
+    for (const char* offline : {"", "1"}) {
+        SCOPED_TRACE(std::string("KALDORA_OFFLINE=") + offline);
+        StubLeaderboard service;
+        TempDir data;
+        ProgramRun run = runKaldoraText(*offline ? std::vector<std::string>{} : std::vector<std::string>{"--offline"},
+                                        {{"KALDORA_DATA_DIR", data.path},
+                                         {"KALDORA_LEADERBOARD_HOST", service.host()},
+                                         {"KALDORA_OFFLINE", offline}},
+                                        wholeGameInput());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(service.received().empty());
+        EXPECT_THAT(run.output, Not(HasSubstr("正在加载...")));
+        EXPECT_THAT(run.output, Not(HasSubstr("正在保存分数...")));
+        EXPECT_THAT(run.output, EndsWith("\n----------------\n保存失败（网络问题）\n再见\n"));
+    }
 }
 
 TEST(KaldoraText, WithTheServiceDownTheGameIsPlayedAndSavingFails) {

@@ -1,6 +1,7 @@
 #include "game/terminal/TerminalGame.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "game/manager/Singletons.hpp"
 #include "game/model/GameObserver.hpp"
 #include "game/model/LeaderboardClient.hpp"
+#include "game/model/OfflinePlay.hpp"
 #include "game/model/RandomStreams.hpp"
 #include "game/model/SurvivalGame.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -60,13 +62,14 @@ const char* const USAGE =
     "  --server HOST:PORT\n"
     "               the leaderboard service to use (overrides\n"
     "               KALDORA_LEADERBOARD_HOST; default 127.0.0.1:8080)\n"
-    "  --offline    play without the leaderboard service\n"
+    "  --offline    play without the leaderboard service (KALDORA_OFFLINE=1)\n"
     "  --help       this text\n"
     "\n"
     "Environment:\n"
     "  KALDORA_SEED       as --seed\n"
     "  KALDORA_LEADERBOARD_HOST\n"
     "                     as --server\n"
+    "  KALDORA_OFFLINE=1  as --offline\n"
     "  KALDORA_DATA_DIR   folder of the local store (the stored name and the\n"
     "                     player identifier)\n"
     "  KALDORA_WORD_LIST  a JSON array of words to keep out of names, instead\n"
@@ -121,6 +124,11 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     if (options.server && options.offline) throw std::invalid_argument("--server and --offline exclude each other");
+    // As for the windowed game: a server named on the command line outranks KALDORA_OFFLINE.
+    const char* offline = std::getenv("KALDORA_OFFLINE");
+    if (!options.server && offline && (std::string_view(offline) == "1" || std::string_view(offline) == "true" ||
+                                       std::string_view(offline) == "yes"))
+        options.offline = true;
     return options;
 }
 
@@ -255,7 +263,7 @@ int play(std::istream& in, std::ostream& out, bool online) {
         screen.printPendingStory(game.story());
         awaitService(*client);
     } else {
-        game.startGame({manager::GameManager::playerName(), manager::GameManager::userGUID(), {}, {}});
+        model::playOffline(game, screen);
     }
     screen.printPendingStory(game.story());
     std::string line;

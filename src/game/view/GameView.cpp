@@ -7,6 +7,7 @@
 #include "game/manager/GameManager.hpp"
 #include "game/manager/Singletons.hpp"
 #include "game/model/NumberFormat.hpp"
+#include "game/model/OfflinePlay.hpp"
 #include "game/view/InputScene.hpp"
 #include "game/view/SpaceView.hpp"
 #include "game/view/building/Buildings.hpp"
@@ -107,7 +108,7 @@ void GameView::start() {
     });
     _game.setObserver(this);
     if (app::Settings::current().offline) {
-        _game.startGame({manager::GameManager::playerName(), manager::GameManager::userGUID(), {}, {}});
+        model::playOffline(_game, *this);
     } else {
         // Listens to request failures, shows the loading text, fetches the tribe.
         _client = std::make_shared<model::LeaderboardClient>(_game, *this, manager::Singletons::requestManager());

@@ -41,7 +41,8 @@ protected:
 // ends it. Meanwhile they must not slow anyone else down.
 TEST_F(ExposureTest, ClientsThatTrickleBytesNeitherHoldTheServiceNorStayForever) {
     constexpr int TRICKLERS = 300;
-    f.start({"--read-timeout", "3", "--threads", "4"});
+    // All from 127.0.0.1, so beyond one address's share of connections.
+    f.start({"--read-timeout", "3", "--threads", "4", "--max-connections-per-address", "0"});
     std::vector<int> sockets;
     for (int i = 0; i < TRICKLERS; ++i) {
         const int fd = connectTo(f.port());
@@ -76,6 +77,48 @@ TEST_F(ExposureTest, ClientsThatTrickleBytesNeitherHoldTheServiceNorStayForever)
     trickle.join();
     closeAll(sockets);
     EXPECT_EQ(closed, sockets.size()) << "connections still open past the request deadline";
+}
+
+// Connections from 127.0.0.2 that only wait, some after a request, some
+// without ever sending one: they fill the table, and a client from
+// 127.0.0.1 must still get its answers, as the one idle longest makes room.
+TEST_F(ExposureTest, IdleConnectionsOfOneAddressMakeRoomForAnotherClient) {
+    f.start({"--max-connections", "16", "--threads", "2"});
+    std::vector<int> sockets;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = connectFrom("127.0.0.2", f.port());
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+        if (i % 2 == 0) continue;  // silent
+        ASSERT_TRUE(sendAll(fd, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+        readAnswers(fd, 1);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const HttpAnswer health = healthz(f.port());
+        EXPECT_EQ(health.status, 200) << "a new client was locked out";
+    }
+    closeAll(sockets);
+}
+
+// Past its share, an address's newest connections are closed at once; its
+// first ones and other clients are served.
+TEST_F(ExposureTest, OneAddressGetsItsShareOfConnections) {
+    f.start({"--max-connections-per-address", "8", "--threads", "2"});
+    std::vector<int> sockets;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = connectFrom("127.0.0.2", f.port());
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<bool> closed;
+    for (const int fd : sockets) closed.push_back(closedByPeer(fd));
+    EXPECT_EQ(std::vector<bool>(closed.begin(), closed.begin() + 8), std::vector<bool>(8, false));
+    EXPECT_EQ(std::vector<bool>(closed.begin() + 8, closed.end()), std::vector<bool>(12, true));
+    ASSERT_TRUE(sendAll(sockets[0], "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(readAnswers(sockets[0], 1).at(0).status, 200);
+    EXPECT_EQ(healthz(f.port()).status, 200);
+    closeAll(sockets);
 }
 
 // Requests far beyond the limits are refused as soon as the limit is

@@ -42,8 +42,19 @@ std::string requestText(const std::string& method, const std::string& target, co
     return text + "\r\n" + body;
 }
 
-int connectTo(int port) {
+int connectTo(int port) { return connectFrom(nullptr, port); }
+
+int connectFrom(const char* source, int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (source) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, source, &local.sin_addr);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));

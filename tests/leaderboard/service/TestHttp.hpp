@@ -40,6 +40,8 @@ HttpAnswer healthz(int port);
 
 // A connected loopback socket, or -1.
 int connectTo(int port);
+// The same from another loopback address ("127.0.0.2"): another client.
+int connectFrom(const char* source, int port);
 
 // A loopback port that was free a moment ago, for a server the test starts.
 int freeLoopbackPort();

@@ -1,4 +1,4 @@
-#include "leaderboard/ClientAddress.hpp"
+#include "leaderboard/http/ClientAddress.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "leaderboard/Form.hpp"
+#include "leaderboard/http/Form.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace leaderboard {
 namespace {
 
@@ -34,6 +36,22 @@ TEST_F(RateLimiterTest, AllowsAMinutesWorthAtOnceThenRefillsEvenly) {
     now += 1h;  // never more than a minute's worth
     EXPECT_EQ(allowedInARow(l, "1.2.3.4"), 6);
     EXPECT_EQ(l.retryAfterSeconds(), 10);
+}
+
+// Retry-After is the shortest whole wait that is enough: a client that
+// waits it is let in, one that waits a second less is not.
+TEST_F(RateLimiterTest, TheRetryAfterWaitIsJustEnoughForTheNextRequest) {
+    for (int perMinute : {1, 7, 12, 45, 59, 60, 61, 120, 600, 900}) {
+        RateLimiter l = limiter(perMinute);
+        const std::string client = "c" + std::to_string(perMinute);
+        allowedInARow(l, client);
+        const int wait = l.retryAfterSeconds();
+        ASSERT_GE(wait, 1) << perMinute;
+        now += std::chrono::seconds(wait - 1);
+        EXPECT_FALSE(l.allow(client)) << perMinute << " a minute, after " << wait - 1 << " s";
+        now += 1s;
+        EXPECT_TRUE(l.allow(client)) << perMinute << " a minute, after " << wait << " s";
+    }
 }
 
 TEST_F(RateLimiterTest, CountsEachClientApart) {

@@ -4,6 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/manager/SWordFilter.hpp"
 
@@ -113,6 +116,21 @@ TEST_F(ServiceTest, EachRequestKindHasItsOwnLimit) {
     const ServiceReply refused = limited.handle({"GET", FETCH_PATH, "", "", "", "a"});
     EXPECT_EQ(error(refused), "too many requests");
     EXPECT_EQ(refused.headers, (decltype(refused.headers){{"Retry-After", "60"}}));
+}
+
+// The client waits what Retry-After says; 0 would tell it to hammer on. The
+// limits are the defaults of the three request kinds and two odd ones.
+TEST_F(ServiceTest, ARefusalSaysTheWholeSecondsUntilTheNextRequestRoundedUp) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {120, "1"}, {12, "5"}, {600, "1"}, {7, "9"}, {1, "60"},
+    };
+    for (const auto& [perMinute, seconds] : cases) {
+        Service limited(storage, filter, RateLimits{perMinute, 0, 0}, log);
+        for (int i = 0; i < perMinute; ++i) limited.handle({"GET", FETCH_PATH, "", "", "", "a"});
+        const ServiceReply refused = limited.handle({"GET", FETCH_PATH, "", "", "", "a"});
+        EXPECT_EQ(refused.status, 429) << perMinute;
+        EXPECT_EQ(refused.headers, (decltype(refused.headers){{"Retry-After", seconds}})) << perMinute;
+    }
 }
 
 }  // namespace

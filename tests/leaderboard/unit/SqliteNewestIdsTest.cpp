@@ -1,4 +1,4 @@
-#include "leaderboard/SqliteNewestIds.hpp"
+#include "leaderboard/sqlite/SqliteNewestIds.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "leaderboard/SqliteStorage.hpp"
+#include "leaderboard/sqlite/SqliteStorage.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "leaderboard/SqliteWalBuffer.hpp"
+#include "leaderboard/sqlite/SqliteWalBuffer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "leaderboard/SqliteDb.hpp"
+#include "leaderboard/sqlite/SqliteDb.hpp"
 
 namespace leaderboard::sqlite {
 namespace {

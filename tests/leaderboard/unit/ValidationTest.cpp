@@ -104,6 +104,14 @@ TEST_F(ValidationTest, RefusesEveryBadField) {
         {"username", "a\ufdd0", "username holds invisible"},         // noncharacter
         {"username", "a\U0001fffe", "username holds invisible"},     // noncharacter, plane 1
         {"username", "a\U000e0041", "username holds invisible"},     // tag letter
+        {"username", "a\u034f", "username holds invisible"},         // combining grapheme joiner
+        {"username", "a\ufe0f", "username holds invisible"},         // variation selector
+        {"username", "\u115fab", "username holds invisible"},        // Hangul choseong filler
+        {"username", "\u3164", "username holds invisible"},          // Hangul filler
+        {"username", "a\u2800b", "username holds invisible"},        // blank braille pattern
+        {"username", "a\U000e0100", "username holds invisible"},     // variation selector supplement
+        {"username", "a\ue000", "username holds private-use"},       // private use
+        {"username", "a\U0010fffd", "username holds private-use"},   // supplementary private use
         {"actions", "", "actions must be"},
         {"actions", "a", "actions must be"},
         {"actions", "abc", "actions must be"},

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "leaderboard/SerialThread.hpp"
-#include "leaderboard/SqliteDb.hpp"
-#include "leaderboard/SqliteGroupedInsert.hpp"
-#include "leaderboard/SqliteNewestIds.hpp"
+#include "leaderboard/sqlite/SqliteDb.hpp"
+#include "leaderboard/sqlite/SqliteGroupedInsert.hpp"
+#include "leaderboard/sqlite/SqliteNewestIds.hpp"
 #include "leaderboard/Storage.hpp"
 
 namespace leaderboard::sqlite {

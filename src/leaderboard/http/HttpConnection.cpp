@@ -2,7 +2,7 @@
 // pointer it has checked elsewhere; the warning is Asio's, not this file's.
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 
-#include "leaderboard/HttpConnection.hpp"
+#include "leaderboard/http/HttpConnection.hpp"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -13,8 +13,8 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include "leaderboard/HttpServer.hpp"
-#include "leaderboard/Reactor.hpp"
+#include "leaderboard/http/HttpServer.hpp"
+#include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Replies.hpp"
 
 namespace leaderboard {
@@ -71,31 +71,39 @@ bool isConnectionEnd(const error_code& ec) {
 
 }  // namespace
 
-HttpConnection::HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context)
+HttpConnection::HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context, std::string peer,
+                               std::string tableKey)
     : context_(context),
       socket_(std::move(socket)),
-      buffer_(context.settings.maxHeaderBytes + context.settings.maxBodyBytes + READ_CHUNK) {
-    context_.server.opened();
+      buffer_(context.settings.maxHeaderBytes + context.settings.maxBodyBytes + READ_CHUNK),
+      peer_(std::move(peer)),
+      tableKey_(std::move(tableKey)) {
     error_code ec;
-    auto address = socket_.remote_endpoint(ec).address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        address = address.to_v6().to_v4();
-    }
-    peer_ = ec ? std::string{} : address.to_string();
     socket_.set_option(boost::asio::ip::tcp::no_delay(true), ec);
 }
 
-HttpConnection::~HttpConnection() { context_.server.closed(); }
+HttpConnection::~HttpConnection() {
+    if (idleEntry_) context_.reactor.leftIdle(*idleEntry_);
+    context_.server.closed(tableKey_);
+}
 
+// A new connection's first request must arrive within the read time-out
+// of its opening.
 void HttpConnection::start() {
     context_.reactor.add(weak_from_this());
     if (context_.server.stopping()) return;  // the socket closes with this object
-    beginRequest();
+    expiresAfter(seconds(context_.settings.readTimeoutSeconds));
+    awaitRequest(false);
 }
 
 void HttpConnection::stopWhenIdle() {
     error_code ignored;
-    if (idle_) socket_.cancel(ignored);
+    if (idleEntry_) socket_.cancel(ignored);
+}
+
+void HttpConnection::closeIdle() {
+    error_code ignored;
+    if (idleEntry_) socket_.close(ignored);
 }
 
 void HttpConnection::expiresAfter(std::chrono::steady_clock::duration limit) {
@@ -111,21 +119,32 @@ void HttpConnection::closeIfLate(std::chrono::steady_clock::time_point now) {
 
 void HttpConnection::waitForRequest() {
     if (context_.server.stopping()) return closeGently();
-    if (buffer_.size() > 0) return beginRequest();  // a pipelined request is already here
-    idle_ = true;
+    if (buffer_.size() > 0) return beginRequest(true);  // a pipelined request is already here
     expiresAfter(seconds(context_.settings.keepAliveTimeoutSeconds));
-    socket_.async_read_some(buffer_.prepare(READ_CHUNK), [self = shared_from_this()](error_code ec, size_t n) {
-        self->idle_ = false;
-        if (ec) return;  // idle time over, client gone or stopping: the socket closes
-        self->buffer_.commit(n);
-        self->beginRequest();
-    });
+    awaitRequest(true);
 }
 
-// The read time-out counts for the whole request from here.
-void HttpConnection::beginRequest() {
+void HttpConnection::awaitRequest(bool restartClock) {
+    idleEntry_ = context_.reactor.becameIdle(*this);
+    socket_.async_read_some(buffer_.prepare(READ_CHUNK),
+                            [self = shared_from_this(), restartClock](error_code ec, size_t n) {
+                                self->leaveIdle();
+                                if (ec) return;  // time over, client gone, stopping or room made: the socket closes
+                                self->buffer_.commit(n);
+                                self->beginRequest(restartClock);
+                            });
+}
+
+void HttpConnection::leaveIdle() {
+    if (idleEntry_) context_.reactor.leftIdle(*idleEntry_);
+    idleEntry_.reset();
+}
+
+// The read time-out counts for the whole request from here, or for a new
+// connection's first one from its opening.
+void HttpConnection::beginRequest(bool restartClock) {
     requestStart_ = std::chrono::steady_clock::now();
-    expiresAfter(seconds(context_.settings.readTimeoutSeconds));
+    if (restartClock) expiresAfter(seconds(context_.settings.readTimeoutSeconds));
     readHeader();
 }
 

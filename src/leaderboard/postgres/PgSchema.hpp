@@ -1,7 +1,7 @@
 #pragma once
 // The PostgreSQL schema, versioned in the table kaldora_schema.
 
-#include "leaderboard/PgDb.hpp"
+#include "leaderboard/postgres/PgDb.hpp"
 
 namespace leaderboard::postgres {
 

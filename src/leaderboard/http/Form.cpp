@@ -1,4 +1,4 @@
-#include "leaderboard/Form.hpp"
+#include "leaderboard/http/Form.hpp"
 
 #include "leaderboard/RequestError.hpp"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "leaderboard/PerThread.hpp"
-#include "leaderboard/SqliteDb.hpp"
-#include "leaderboard/SqliteWriter.hpp"
+#include "leaderboard/sqlite/SqliteDb.hpp"
+#include "leaderboard/sqlite/SqliteWriter.hpp"
 #include "leaderboard/Storage.hpp"
 
 namespace leaderboard {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "leaderboard/SqliteDb.hpp"
+#include "leaderboard/sqlite/SqliteDb.hpp"
 
 namespace leaderboard::sqlite {
 

@@ -1,10 +1,10 @@
-#include "leaderboard/SqliteDb.hpp"
+#include "leaderboard/sqlite/SqliteDb.hpp"
 
 #include <sqlite3.h>
 
 #include <mutex>
 
-#include "leaderboard/SqliteWalBuffer.hpp"
+#include "leaderboard/sqlite/SqliteWalBuffer.hpp"
 #include "leaderboard/Storage.hpp"
 
 namespace leaderboard::sqlite {

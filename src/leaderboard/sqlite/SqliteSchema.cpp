@@ -1,4 +1,4 @@
-#include "leaderboard/SqliteSchema.hpp"
+#include "leaderboard/sqlite/SqliteSchema.hpp"
 
 #include <array>
 #include <string>

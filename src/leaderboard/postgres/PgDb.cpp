@@ -1,4 +1,4 @@
-#include "leaderboard/PgDb.hpp"
+#include "leaderboard/postgres/PgDb.hpp"
 
 #include <libpq-fe.h>
 #include <poll.h>

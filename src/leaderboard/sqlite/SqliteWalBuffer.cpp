@@ -1,4 +1,4 @@
-#include "leaderboard/SqliteWalBuffer.hpp"
+#include "leaderboard/sqlite/SqliteWalBuffer.hpp"
 
 #include <sqlite3.h>
 

@@ -1,10 +1,10 @@
-#include "leaderboard/PgStorage.hpp"
+#include "leaderboard/postgres/PgStorage.hpp"
 
 #include <array>
 #include <atomic>
 #include <random>
 
-#include "leaderboard/PgSchema.hpp"
+#include "leaderboard/postgres/PgSchema.hpp"
 
 namespace leaderboard {
 

@@ -1,4 +1,4 @@
-#include "leaderboard/PgSchema.hpp"
+#include "leaderboard/postgres/PgSchema.hpp"
 
 #include <array>
 #include <string>

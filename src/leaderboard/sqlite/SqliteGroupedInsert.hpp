@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "leaderboard/SqliteDb.hpp"
+#include "leaderboard/sqlite/SqliteDb.hpp"
 
 namespace leaderboard::sqlite {
 

@@ -1,11 +1,11 @@
-#include "leaderboard/SqliteWriter.hpp"
+#include "leaderboard/sqlite/SqliteWriter.hpp"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <future>
 
-#include "leaderboard/SqliteSchema.hpp"
+#include "leaderboard/sqlite/SqliteSchema.hpp"
 
 namespace leaderboard::sqlite {
 

@@ -1,4 +1,4 @@
-#include "leaderboard/SqliteNewestIds.hpp"
+#include "leaderboard/sqlite/SqliteNewestIds.hpp"
 
 #include <functional>
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "leaderboard/ConnectionPool.hpp"
-#include "leaderboard/PgDb.hpp"
+#include "leaderboard/postgres/ConnectionPool.hpp"
+#include "leaderboard/postgres/PgDb.hpp"
 #include "leaderboard/Storage.hpp"
 
 namespace leaderboard {

@@ -6,8 +6,10 @@
 // sharing one reactor among all threads costs more in hand-offs than the
 // requests themselves. Limits bound what a client can take: a deadline for
 // each whole request, the header and body sizes (also for chunked bodies,
-// while they arrive), the number of open connections and the listen
-// backlog.
+// while they arrive), the number of open connections, in all and per
+// client address, and the listen backlog. When the table is full, the
+// connection that has waited longest for a request is closed to make room
+// for the new one; only when none waits is the new one refused.
 
 #include <boost/asio/ip/tcp.hpp>
 
@@ -15,9 +17,10 @@
 #include <memory>
 #include <vector>
 
-#include "leaderboard/ClientAddress.hpp"
+#include "leaderboard/http/ClientAddress.hpp"
+#include "leaderboard/http/ConnectionTable.hpp"
 #include "leaderboard/Log.hpp"
-#include "leaderboard/Reactor.hpp"
+#include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
 
@@ -43,13 +46,16 @@ public:
     void stop();
     bool running() const;
 
-    // For connections: they count themselves while open.
-    void opened() { ++open_; }
-    void closed() { --open_; }
+    // For connections: each gives its place in the table back as it ends.
+    void closed(const std::string& tableKey) { table_.close(tableKey); }
     bool stopping() const { return stopping_; }
 
 private:
     void accept();
+    void admit(boost::asio::ip::tcp::socket socket, Reactor& reactor);
+    // Asks the reactor whose idle connection has waited longest to close
+    // it; false when no connection is idle.
+    bool makeRoom();
     Reactor& nextReactor();
 
     const Settings& settings_;
@@ -62,7 +68,7 @@ private:
     boost::asio::ip::tcp::acceptor acceptor_;
     std::atomic<bool> running_ = false;
     std::atomic<bool> stopping_ = false;
-    std::atomic<size_t> open_ = 0;
+    ConnectionTable table_;
 };
 
 }  // namespace leaderboard

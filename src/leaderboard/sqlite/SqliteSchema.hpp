@@ -1,7 +1,7 @@
 #pragma once
 // The SQLite schema, versioned by PRAGMA user_version.
 
-#include "leaderboard/SqliteDb.hpp"
+#include "leaderboard/sqlite/SqliteDb.hpp"
 
 namespace leaderboard::sqlite {
 

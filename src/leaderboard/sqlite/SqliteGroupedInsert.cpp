@@ -1,4 +1,4 @@
-#include "leaderboard/SqliteGroupedInsert.hpp"
+#include "leaderboard/sqlite/SqliteGroupedInsert.hpp"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
-#include "leaderboard/SqliteStorage.hpp"
+#include "leaderboard/sqlite/SqliteStorage.hpp"
 
 #include <sys/statvfs.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "leaderboard/SqliteSchema.hpp"
+#include "leaderboard/sqlite/SqliteSchema.hpp"
 
 namespace leaderboard {
 
