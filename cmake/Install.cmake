@@ -22,10 +22,17 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(KALDORA_SDK_FOLDERS platform ketrane vornWorld vornui vornUI2)
+# Debian's multiarch folder where the compiler has one (lib/x86_64-linux-gnu),
+# so that cross builds find the pkg-config files too.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(KALDORA_SDK_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE})
+else()
+  set(KALDORA_SDK_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+endif()
 set(KALDORA_SDK_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/kaldora)
-set(KALDORA_SDK_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kaldora)
-set(KALDORA_SDK_OBJECTDIR ${CMAKE_INSTALL_LIBDIR}/kaldora)
-set(KALDORA_SDK_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(KALDORA_SDK_CMAKEDIR ${KALDORA_SDK_LIBDIR}/cmake/Kaldora)
+set(KALDORA_SDK_OBJECTDIR ${KALDORA_SDK_LIBDIR}/kaldora)
+set(KALDORA_SDK_PKGCONFIGDIR ${KALDORA_SDK_LIBDIR}/pkgconfig)
 set(KALDORA_SDK_TEMPLATES ${CMAKE_CURRENT_LIST_DIR})
 # Imported targets of CMake packages that SDK libraries link, and how the
 # package config finds them again. pkg-config modules (PkgConfig::<PREFIX>)
@@ -78,7 +85,7 @@ function(kaldora_sdk_library name)
     target_link_libraries(${name} INTERFACE "$<INSTALL_INTERFACE:$<TARGET_OBJECTS:Kaldora::${name}_classes>>")
   endif()
   install(TARGETS ${name} EXPORT KaldoraTargets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+          ARCHIVE DESTINATION ${KALDORA_SDK_LIBDIR} COMPONENT dev
           INCLUDES DESTINATION ${KALDORA_SDK_INCLUDEDIR})
   kaldora_sdk_headers(${folder})
   set_property(GLOBAL APPEND PROPERTY KALDORA_SDK_TARGETS ${name})
@@ -140,7 +147,7 @@ function(kaldora_sdk_pkgconfig name sdkLinks pkgPrefixes packages)
   set(libs "")
   get_target_property(type ${name} TYPE)
   if(TARGET ${name}_classes)
-    file(RELATIVE_PATH objects ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_PREFIX}/${KALDORA_SDK_OBJECTDIR})
+    file(RELATIVE_PATH objects /${KALDORA_SDK_LIBDIR} /${KALDORA_SDK_OBJECTDIR})
     string(APPEND libs "\${libdir}/${objects}/objects-$<CONFIG>/${name}_classes/${name}_classes.cpp.o ")
   endif()
   if(NOT type STREQUAL "INTERFACE_LIBRARY")

@@ -128,7 +128,7 @@ TEST_F(Sdk, TheExampleBuildsThroughThePkgConfigFilesAndShowsItsWindow) {
                                 program.string() + " $(pkg-config --cflags --libs kaldora-vornui)";
     const ProgramRun compile =
         runIn(dir(), "pkg-config-build", {"sh", "-c", command},
-              {{"PKG_CONFIG_PATH", (prefix() / "lib" / "pkgconfig").string()}});
+              {{"PKG_CONFIG_PATH", (prefix() / KALDORA_SDK_LIBDIR / "pkgconfig").string()}});
     ASSERT_EQ(compile.exitCode, 0) << compile.output;
     expectTheExamplesWindow(program, dir());
 }
