@@ -44,7 +44,8 @@ int serve(const Settings& settings, StopSignals& signals, Log& log) {
     HttpServer server(settings, log);
     const int port = server.bind();  // a taken port ends the start before the storage is touched
     log.info("storage: " + maskDatabaseUrl(settings.database));
-    const std::unique_ptr<Storage> storage = openStorage(settings);
+    const std::unique_ptr<Storage> storage =
+        openStorage(settings, [&log](const std::string& line) { log.info("storage: " + line); });
     Service service(*storage, filter, settings.limits, log);
     log.info("listening on " + hostPort(settings.listenHost, port) + " with " + std::to_string(settings.threads) +
              " threads");

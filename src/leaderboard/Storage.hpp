@@ -69,8 +69,11 @@ public:
     virtual StorageHealth health() = 0;
 };
 
+// A line for the log about what opening the storage found or did.
+using StorageNote = std::function<void(const std::string& line)>;
+
 // Opens (creating or upgrading the schema) the storage that the settings'
 // database names. Raises StorageError.
-std::unique_ptr<Storage> openStorage(const Settings& settings);
+std::unique_ptr<Storage> openStorage(const Settings& settings, const StorageNote& note = {});
 
 }  // namespace leaderboard
