@@ -68,6 +68,7 @@ private:
     void beginRequest(bool restartClock);
     void readHeader();
     void onHeader(boost::beast::error_code ec);
+    void continueBody();
     void readBody();
     void onBody(boost::beast::error_code ec);
     void onReadFailed(boost::beast::error_code ec);
