@@ -9,7 +9,7 @@
 #include "game/view/Pictures.hpp"
 #include "ketrane/tween/ViewSwitcher.hpp"
 #include "platform/core/Callback.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/net/OpenUrl.hpp"
 #include "vornUI2/components/Label.hpp"
