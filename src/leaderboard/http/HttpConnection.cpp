@@ -303,8 +303,10 @@ void HttpConnection::answer(ServiceReply reply, bool close) {
     const bool head = headRequest();
     const bool known = parser_ && parser_->is_header_done();
     const std::string target = known ? originForm(view(parser_->get().target())) : "-";
-    context_.log.request(known ? view(parser_->get().method_string()) : "-", std::string_view(target).substr(0, target.find('?')),
-                         reply.status, std::chrono::steady_clock::now() - requestStart_);
+    const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+    const auto duration = std::chrono::steady_clock::now() - requestStart_;
+    context_.log.request(known ? view(parser_->get().method_string()) : "-", path, reply.status, duration);
+    context_.metrics.request(path, reply.status, duration);
 
     response_ = {static_cast<http::status>(reply.status), 11};
     response_.set(http::field::content_type, JSON);

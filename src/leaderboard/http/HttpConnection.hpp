@@ -23,6 +23,7 @@
 #include "leaderboard/http/ClientAddress.hpp"
 #include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Log.hpp"
+#include "leaderboard/metrics/Metrics.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
 
@@ -37,6 +38,7 @@ public:
         const Settings& settings;
         const ClientAddress& clients;
         Log& log;
+        Metrics& metrics;
         HttpServer& server;
         Reactor& reactor;  // whose thread runs this connection
     };
