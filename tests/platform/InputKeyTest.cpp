@@ -5,7 +5,7 @@
 
 #include "InputStage.hpp"
 #include "platform/input/FocusEvent.hpp"
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/input/KeyboardEvent.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/text/TextField.hpp"

@@ -21,6 +21,7 @@ Runtime::Runtime() : Runtime(ProcessWide{}) {
 }
 
 Runtime::~Runtime() {
+    dropWaitingWork();
     // One at a time, newest first; a service that a dying one makes on its
     // way out joins the end and goes next.
     while (!made_.empty()) {
@@ -30,6 +31,21 @@ Runtime::~Runtime() {
         dying.reset();
     }
     if (stacked_) std::erase(stack(), this);
+}
+
+void Runtime::dropOnTeardown(std::function<bool()> dropWaitingWork) {
+    droppers_.push_back(std::move(dropWaitingWork));
+}
+
+// The destructors that dropping runs may queue more, hence the rounds; by
+// index, as they may also make services that add droppers.
+void Runtime::dropWaitingWork() {
+    constexpr int MAX_ROUNDS = 16;
+    for (int round = 0; round < MAX_ROUNDS; ++round) {
+        bool dropped = false;
+        for (std::size_t i = 0; i < droppers_.size(); ++i) dropped = droppers_[i]() || dropped;
+        if (!dropped) return;
+    }
 }
 
 Runtime& Runtime::current() { return stack().empty() ? processWide() : *stack().back(); }

@@ -18,9 +18,12 @@
 //
 // Services are destroyed in the reverse order of their making, while this
 // runtime is still current: one made by another's constructor (the live
-// objects by the tweens' ticker) outlives it.
+// objects by the tweens' ticker) outlives it. Before any goes, the work that
+// services keep waiting (calls, tweens, transfers) is dropped, so whatever it
+// alone kept dies while every service still stands.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,9 +58,16 @@ public:
         return id < services_.size() ? static_cast<T*>(services_[id].get()) : nullptr;
     }
 
+    // A service that keeps waiting work gives the way to drop it, which
+    // answers false when nothing waited. Queued work may own what nothing
+    // else keeps (a screen switch's pending call holds both screens), and
+    // letting it go runs destructors that stop timers, tweens and requests.
+    void dropOnTeardown(std::function<bool()> dropWaitingWork);
+
 private:
     struct ProcessWide {};
     explicit Runtime(ProcessWide);
+    void dropWaitingWork();
 
     static std::size_t nextServiceId();
     template <class T>
@@ -79,6 +89,7 @@ private:
 
     std::vector<std::shared_ptr<void>> services_;  // by service id
     std::vector<std::size_t> made_;                // ids in order of making
+    std::vector<std::function<bool()>> droppers_;
     bool stacked_;
 };
 

@@ -90,6 +90,7 @@ HttpClient::HttpClient() : polledBy_(Runtime::current().service<PolledServices>(
         throw std::runtime_error("libcurl cannot start");
     }
     polledBy_.add(*this);
+    Runtime::current().dropOnTeardown([this] { return cancelAll(); });
 }
 
 HttpClient::~HttpClient() {
@@ -155,6 +156,13 @@ void HttpClient::setUp(Transfer& t, const HttpTransfer& request) {
 }
 
 void HttpClient::cancel(Id id) { transfers_.erase(id); }
+
+bool HttpClient::cancelAll() {
+    if (transfers_.empty()) return false;
+    auto transfers = std::move(transfers_);
+    transfers_.clear();
+    return true;
+}
 
 void HttpClient::poll() {
     if (polling_) return;  // a callback of this poll asked for another

@@ -81,6 +81,9 @@ public:
     Id start(HttpTransfer transfer, HttpHandlers handlers);
     // Drops the transfer and its connection; unknown ids are ignored.
     void cancel(Id id);
+    // Cancels every transfer; false when none was under way. As
+    // TimerQueue::dropAll, their handlers go once the client is empty.
+    bool cancelAll();
     bool active(Id id) const { return transfers_.contains(id); }
     size_t pending() const { return transfers_.size(); }
 

@@ -38,7 +38,10 @@ TEST(NginxPostgresTest, ThreeInstancesLoseNothingWhenOneIsKilledMidLoad) {
     std::vector<std::unique_ptr<LeaderboardProcess>> instances;
     for (const char* name : {"first", "second", "third"}) instances.push_back(f.startAnother(name, args));
     Nginx nginx(f.folder, {instances[0]->port(), instances[1]->port(), instances[2]->port()}, 600'000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its workers start after the master returns
+    // Its workers start after the master returns: the first answer says they run.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (healthz(nginx.port()).status != 200 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     constexpr int THREADS = 8;
     constexpr int PER_THREAD = 60;
