@@ -72,31 +72,15 @@ std::vector<PlayerEntry> SqliteStorage::Reader::rows(sqlite::Statement& query, i
     return entries;
 }
 
-// New games only join the newest bucket (or a newer one); a bucket below
-// it whose count is the same lost no player either, so the ids kept for it
-// still hold. Under a stream of submits the ids of nearly every bucket
-// stay, where dropping them all made every deep page read its bucket again.
 void SqliteStorage::Reader::loadBuckets(int64_t stored) {
-    std::unordered_map<int64_t, int64_t> before;  // bucket: players
-    for (size_t i = 0; i < bucketEnds.size(); ++i) {
-        before[bucketEnds[i].bucket] = bucketEnds[i].playersThrough - (i ? bucketEnds[i - 1].playersThrough : 0);
-    }
-    const int64_t newestBefore = bucketEnds.empty() ? -1 : bucketEnds.front().bucket;
     sqlite::ResetOnExit reset(buckets);
     bucketEnds.clear();
-    std::unordered_map<int64_t, int64_t> after;
+    bucketIds.clear();
     int64_t through = 0;
     while (buckets.step()) {
-        const int64_t players = buckets.columnInt(1);
-        through += players;
+        through += buckets.columnInt(1);
         bucketEnds.push_back({buckets.columnInt(0), through});
-        if (bucketIds.contains(bucketEnds.back().bucket)) after[bucketEnds.back().bucket] = players;
     }
-    std::erase_if(bucketIds, [&](const auto& entry) {
-        const auto then = before.find(entry.first);
-        const auto now = after.find(entry.first);
-        return entry.first >= newestBefore || then == before.end() || now == after.end() || then->second != now->second;
-    });
     bucketsAt = stored;
 }
 
