@@ -158,6 +158,10 @@ void InputScene::showNotice(const std::string& line, bool transient) {
     if (transient) _noticeTimer = platform::setTimeout(Callback::bind(self<InputScene>(), &InputScene::showStoreNotice), TRANSIENT_MS);
 }
 
+void InputScene::openLink(const std::string& url) {
+    // The opener reports why on the error output; the player sees it here.
+    if (!platform::openURL(url)) showNotice(LINK_FAILED + url, true);
+}
 
 void InputScene::createLinks() {
     const double s = VornUI::scale();
@@ -166,7 +170,12 @@ void InputScene::createLinks() {
     moreGamesBtn->setRight(10 * s);
     moreGamesBtn->setTop(10 * s);
     moreGamesBtn->setHeight(60 * s);
-    auto opener = [](const std::string& url) { return Callback::lambda([url] { platform::openURL(url); }); };
+    std::weak_ptr<InputScene> weak = self<InputScene>();
+    auto opener = [weak](std::string url) {
+        return Callback::lambda([weak, url] {
+            if (auto scene = weak.lock()) scene->openLink(url);
+        });
+    };
     moreGamesBtn->clickHandler = opener(settings.moreGamesUrl);
     addChild(moreGamesBtn);
 

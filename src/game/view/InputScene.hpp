@@ -6,7 +6,7 @@
 // switches to a new game screen. The name input has the keyboard when the
 // screen shows, and Enter in it starts as the button does. A line under the
 // button tells the player what went wrong out of sight: a local store that
-// could not be read or written.
+// could not be read or written, a link that could not be opened.
 
 #include <memory>
 
@@ -42,7 +42,8 @@ public:
     static constexpr const char* STORE_UNREADABLE = "存档无法读取，这次的名字不会被保存。";
     static constexpr const char* STORE_CORRUPT = "存档已损坏，已另存一份并重新开始。";
     static constexpr const char* STORE_UNWRITABLE = "存档无法写入，名字不会被保存。";
-    // How long a transient line stays on screen.
+    static constexpr const char* LINK_FAILED = "无法打开网页：";
+    // How long a link's failure stays on screen.
     static constexpr double TRANSIENT_MS = 4000;
 
     explicit InputScene(platform::ConstructKey key, platform::Value dataSource = nullptr);
@@ -79,6 +80,7 @@ private:
     // The store's state as a line; none when all is well.
     static std::string storeNotice();
     void showStoreNotice();
+    void openLink(const std::string& url);
 
     bool _finished = false;
     uint32_t _noticeTimer = 0;

@@ -147,6 +147,22 @@ TEST_F(InputSceneStoreTest, TheNameScreenSaysWhatTheStoreCouldNotDo) {
     std::filesystem::remove_all(dir_);
 }
 
+TEST_F(InputSceneTest, ALinkThatCannotOpenSaysSoForAWhile) {
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    setenv("PATH", "/nonexistent", 1);  // no opener anywhere
+    auto scene = openScene();
+    EXPECT_FALSE(scene->notice->visible());
+    ::testing::internal::CaptureStderr();
+    clickOn(scene->weiboBtn);
+    ::testing::internal::GetCapturedStderr();
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_TRUE(scene->notice->visible());
+    EXPECT_EQ(scene->notice->text(), std::string(InputScene::LINK_FAILED) + app::Settings::current().weiboUrl);
+    wait(InputScene::TRANSIENT_MS + 100);
+    EXPECT_FALSE(scene->notice->visible()) << "gone again";
+}
+
 TEST_F(InputSceneTest, PressingStartTwiceStartsOneGame) {
     auto scene = openScene();
     clickOn(scene->btn);
