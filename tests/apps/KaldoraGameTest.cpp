@@ -15,7 +15,7 @@
 #include <cairo.h>
 
 #include "../support/RawHttpServer.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "RunProgram.hpp"
 
 namespace {

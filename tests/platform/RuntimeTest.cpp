@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/loop/MainLoop.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/loop/Tween.hpp"
 

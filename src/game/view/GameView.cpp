@@ -19,7 +19,7 @@
 #include "ketrane/tween/ViewSwitcher.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/display/Filters.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/KeyboardEvent.hpp"

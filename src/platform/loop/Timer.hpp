@@ -32,6 +32,8 @@ public:
     using Id = uint32_t;
     // The current runtime's.
     static TimerQueue& instance();
+    // Its waiting calls are dropped first when the runtime goes.
+    TimerQueue();
 
     // Runs `callback` with `args` at the clock's now + delay (then every
     // `delay` with repeat). Ids are never 0 and unique in the process, so

@@ -14,6 +14,7 @@
 #include "LeaderboardService.hpp"
 #include "LocalHttpServer.hpp"
 #include "RuleTestSupport.hpp"
+#include "ScopedRestore.hpp"
 #include "game/manager/GameManager.hpp"
 #include "game/manager/Singletons.hpp"
 #include "game/model/LeaderboardClient.hpp"
@@ -21,7 +22,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/net/HttpClient.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {
@@ -46,8 +47,6 @@ protected:
     }
     ~LeaderboardClientTest() override {
         client.reset();
-        GameManager::API_HOST_URL = savedHost;
-        GameManager::init();
         platform::useRealClock();
     }
 
@@ -84,7 +83,10 @@ protected:
     }
 
     platform::Runtime runtime;  // fresh timers and HTTP client, closed last
-    const std::string savedHost = GameManager::API_HOST_URL;
+    // useService changes the host and both addresses; they come back after.
+    test_support::Restore<std::string> host{GameManager::API_HOST_URL};
+    test_support::Restore<std::string> submitUrl{GameManager::SUBMIT_URL};
+    test_support::Restore<std::string> loadUrl{GameManager::LOAD_PLAYER_URL};
     SurvivalGame game{[] { return 0.999; }};
     ruletest::RecordingObserver screen;
     std::shared_ptr<LeaderboardClient> client =
