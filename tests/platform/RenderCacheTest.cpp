@@ -116,8 +116,12 @@ protected:
         stage().addChild(veil);
         settle();
     }
+    // Whole frames, so that kept drawings are kept.
     void settle() {
-        for (int i = 0; i < 3; ++i) loop().runFrame();
+        for (int i = 0; i < 3; ++i) {
+            loop().forgetFrame();
+            loop().runFrame();
+        }
     }
     std::string againstFresh() {
         RenderCache cache;

@@ -29,6 +29,8 @@
 
 #include "platform/display/Box.hpp"
 #include "platform/display/CairoHandles.hpp"
+#include "platform/display/Damage.hpp"
+#include "platform/display/DamageTracker.hpp"
 
 namespace platform {
 
@@ -46,8 +48,13 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Composites the stage onto the surface (the size of the stage's
-    // window), after filling it with the stage colour.
-    void renderStage(const Stage& stage, cairo_surface_t* target);
+    // window), after filling it with the stage colour; returns the damage,
+    // the whole frame.
+    const DamageRegion& renderStage(const Stage& stage, cairo_surface_t* target);
+    // The same for a surface that still holds the frame of this renderer's
+    // last pass: returns what differs from it, empty when nothing that can
+    // be seen changed (then nothing is drawn).
+    const DamageRegion& renderChanges(const Stage& stage, cairo_surface_t* target);
 
     // Draws a node's content and children at cr's transform and clip,
     // leaving out the node's own placement, alpha, filters and colour
@@ -86,6 +93,7 @@ private:
         const DisplayObject* owner;
     };
 
+    void composite(const Stage& stage, cairo_surface_t* target);
     void renderChildren(cairo_t* cr, const DisplayObject& node, const State& state);
     void renderChild(cairo_t* cr, const DisplayObject& node, const State& state);
     void renderBody(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip,
@@ -119,6 +127,8 @@ private:
     bool settling_ = false;
     int layerDepth_ = 0;  // inside drawLayer: device pixels are the layer's
     std::vector<Cover> covers_;
+    DamageTracker tracker_;
+    DamageRegion damage_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<FilterLayer>> layers_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<KeptDrawing>> kept_;
 };
