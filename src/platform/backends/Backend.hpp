@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Damage.hpp"
+
 namespace platform {
 
 class MainLoop;
@@ -30,8 +32,17 @@ public:
     // It stays valid until the next call or until the backend tells the
     // loop to forget it (MainLoop::forgetFrame).
     virtual cairo_surface_t* frameTarget(int /*width*/, int /*height*/) { return nullptr; }
-    // Shows a finished frame; the surface stays the loop's.
+    // Shows a finished frame, all of it; the surface stays the loop's.
     virtual void present(cairo_surface_t* frame) = 0;
+    // Shows a finished frame of which only `changed` differs from the frame
+    // presented before it: rectangles of whole pixels inside the frame that
+    // do not overlap; the whole frame after a new surface or size; empty
+    // for a frame forced when nothing changed. A backend that can send part
+    // of a frame to the screen sends only these; the default shows it all.
+    virtual void presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) {
+        (void)changed;
+        present(frame);
+    }
     // Waits up to ms, or less when events arrive.
     virtual void wait(double ms) = 0;
 };
@@ -55,7 +66,11 @@ public:
     double now() override;
     void pumpEvents(MainLoop& loop) override;
     void present(cairo_surface_t* frame) override;
+    void presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) override;
     void wait(double ms) override;
+
+    // What the last frame presented changed.
+    const std::vector<PixelRect>& lastChanged() const { return changed_; }
 
     // Runs the action at the loop's next event delivery (injected input).
     void post(std::function<void(MainLoop&)> action);
@@ -73,6 +88,7 @@ private:
     Options options_;
     cairo_surface_t* frame_ = nullptr;
     uint64_t presented_ = 0;
+    std::vector<PixelRect> changed_;
     std::vector<std::function<void(MainLoop&)>> posted_;
 };
 

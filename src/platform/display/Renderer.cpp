@@ -162,6 +162,11 @@ void Renderer::composite(const Stage& stage, cairo_surface_t* target) {
     settling_ = false;
     CairoPtr owned(cairo_create(target));
     cairo_t* cr = owned.get();
+    partial_ = !damage_.whole();
+    if (partial_) {
+        for (const PixelRect& r : damage_.rects()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+    }
     State state{stage.renderMatrix(), 1,
                 Box::of(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)), true};
     filterScale_ = std::sqrt(std::fabs(state.parent.xx * state.parent.yy - state.parent.xy * state.parent.yx));
@@ -203,6 +208,11 @@ void Renderer::renderChildren(cairo_t* cr, const DisplayObject& node, const Stat
         renderChild(cr, *child, state);
     }
     covers_.resize(base);
+}
+
+// Only the frame's pixels are damaged: inside a layer nothing is left out.
+bool Renderer::outsideDamage(const Box& deviceBox) const {
+    return partial_ && layerDepth_ == 0 && !damage_.intersects(deviceBox);
 }
 
 bool Renderer::covered(const Box& deviceBox) const {
@@ -262,7 +272,7 @@ void Renderer::drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matri
                    bounds.bottom * node.scaleY(), false};
         placed = Box::of(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top);
         Box device = placed.inflated(1, 1).transformed(unscaled);
-        if (!device.intersects(clip) || covered(device.intersected(clip))) return;
+        if (!device.intersects(clip) || outsideDamage(device) || covered(device.intersected(clip))) return;
         cairo_save(cr);
         cairo_set_matrix(cr, &unscaled);
         graphics->paint(cr, alpha, &slice);
@@ -272,7 +282,7 @@ void Renderer::drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matri
     Box content = node.contentBounds(true);
     if (content.empty) return;
     Box device = content.transformed(m).inflated(1, 1);
-    if (!device.intersects(clip) || covered(device.intersected(clip))) return;
+    if (!device.intersects(clip) || outsideDamage(device) || covered(device.intersected(clip))) return;
     cairo_save(cr);
     cairo_set_matrix(cr, &m);
     DrawContext ctx{cr, alpha, pixelScaleOf(m)};
@@ -303,6 +313,11 @@ void Renderer::renderLayer(cairo_t* cr, const DisplayObject& node, const cairo_m
     int y1 = static_cast<int>(std::ceil(area.bottom)) + total.bottom;
     const Box extent{double(x0), double(y0), double(x1), double(y1), x1 <= x0 || y1 <= y0};
     if (extent.empty || !extent.intersects(clip) || covered(extent.intersected(clip))) return;
+    if (outsideDamage(extent)) {
+        // Unchanged where it shows: its layer stays for the next change.
+        if (auto found = layers_.find(&node); found != layers_.end()) found->second->usedInPass = pass_;
+        return;
+    }
 
     SharedSurface surface;
     if (caching_ && !huge) surface = cachedLayer(node, m, x0, y0, x1 - x0, y1 - y0);
@@ -488,6 +503,10 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
     Box area = content.transformed(m).inflated(1, 1).intersected(clip);
     if (area.empty) return false;
     if (covered(area)) return true;
+    if (outsideDamage(area)) {
+        if (auto found = kept_.find(&node); found != kept_.end()) found->second->usedInPass = pass_;
+        return true;
+    }
     // Only whole pixels inside the clip are kept: where a clip edge falls
     // between pixels its anti-aliasing must meet the drawing's own edge
     // once, so those pixels are drawn each pass (see drawClipEdges).
@@ -517,7 +536,9 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
             shifted.x0 -= x0, shifted.y0 -= y0;
             std::vector<Cover> outside;
             outside.swap(covers_);
+            ++layerDepth_;  // its own pixels, all of them
             drawOwn(ocr.get(), node, shifted, alpha, Box::of(0, 0, w, h));
+            --layerDepth_;
             covers_.swap(outside);
         }
         cairo_surface_flush(own.get());

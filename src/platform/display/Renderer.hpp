@@ -19,6 +19,11 @@
 // What lies outside the visible area is skipped, and so is what an opaque,
 // axis-aligned node above covers wholly (the stage colour included). Hidden
 // children are not visited at all: a container keeps its visible ones.
+//
+// Into a surface that holds its last frame, a pass draws only the damage:
+// the rectangles that the damage tracker finds changed (old and new places
+// of what moved, grown by the reach of filters above it), clipped to them;
+// what lies wholly outside them is not drawn, its caches kept.
 
 #include <cairo.h>
 
@@ -115,6 +120,7 @@ private:
     SharedSurface refilterChanged(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
                                   int height, FilterLayer& layer);
     bool covered(const Box& deviceBox) const;
+    bool outsideDamage(const Box& deviceBox) const;
     void prune();
 
     RenderCache& cache_;
@@ -129,6 +135,7 @@ private:
     std::vector<Cover> covers_;
     DamageTracker tracker_;
     DamageRegion damage_;
+    bool partial_ = false;  // this pass draws only inside damage_
     std::unordered_map<const DisplayObject*, std::unique_ptr<FilterLayer>> layers_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<KeptDrawing>> kept_;
 };

@@ -157,7 +157,7 @@ void MainLoop::composite(bool force) {
         fresh ? renderer_.renderStage(*stage_, frame_) : renderer_.renderChanges(*stage_, frame_);
     if (changed.empty() && !force) return;
     ++composites_;
-    backend_->present(frame_);
+    backend_->presentChanged(frame_, changed.rects());
 }
 
 // --- Pollers --------------------------------------------------------------------
