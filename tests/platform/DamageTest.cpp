@@ -10,10 +10,10 @@
 
 #include "HeadlessStage.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 #include "platform/display/Damage.hpp"
 #include "platform/display/Filters.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 #include "platform/display/RenderCache.hpp"
 #include "platform/display/Renderer.hpp"
 #include "platform/display/Sprite.hpp"

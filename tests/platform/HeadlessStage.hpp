@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"

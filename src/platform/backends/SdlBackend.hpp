@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/backends/WindowOptions.hpp"
 

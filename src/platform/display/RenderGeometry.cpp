@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Filters.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Filters.hpp"
 #include "platform/display/Graphics.hpp"

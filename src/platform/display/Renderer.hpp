@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "platform/display/Box.hpp"
-#include "platform/display/CairoHandles.hpp"
 #include "platform/display/Damage.hpp"
 #include "platform/display/DamageTracker.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 
 namespace platform {
 
