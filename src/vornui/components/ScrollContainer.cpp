@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ketrane/display/Draw.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/input/MouseEvent.hpp"
