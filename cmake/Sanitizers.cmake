@@ -4,5 +4,6 @@
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
-  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  set(KALDORA_SANITIZER_LINK_OPTIONS -fsanitize=address,undefined,float-cast-overflow)
+  add_link_options(${KALDORA_SANITIZER_LINK_OPTIONS})
 endif()
