@@ -17,6 +17,9 @@
 # (cmake/CheckLayers.cmake), not by the include paths: every layer's headers
 # are found from src/.
 
+# Every library made here is offered to the SDK install (cmake/Install.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)
+
 set(KALDORA_CLASS_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ClassList.cmake)
 
 # The registration list of `name`'s sources, as the object library
@@ -38,14 +41,14 @@ function(kaldora_class_list name)
     target_link_libraries(${name}_classes PRIVATE ${links})
   endif()
   kaldora_warnings(${name}_classes)
-  target_link_libraries(${name} INTERFACE $<TARGET_OBJECTS:${name}_classes>)
+  target_link_libraries(${name} INTERFACE $<BUILD_INTERFACE:$<TARGET_OBJECTS:${name}_classes>>)
 endfunction()
 
 function(kaldora_part name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "SOURCES;LINKS")
   list(TRANSFORM arg_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_library(${name} STATIC ${arg_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>)
   target_link_libraries(${name} PUBLIC ${arg_LINKS})
   kaldora_warnings(${name})
   kaldora_class_list(${name} ${arg_SOURCES})
@@ -56,6 +59,7 @@ function(kaldora_part name)
   else()
     kaldora_record_library(${name} ${arg_SOURCES})
   endif()
+  kaldora_sdk_library(${name})
 endfunction()
 
 function(kaldora_layer name)
@@ -67,17 +71,18 @@ function(kaldora_layer name)
   endif()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>)
     target_link_libraries(${name} PUBLIC ${parts} ${ARGN})
     kaldora_warnings(${name})
     kaldora_class_list(${name} ${sources})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>)
     target_link_libraries(${name} INTERFACE ${parts} ${ARGN})
   endif()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   kaldora_record_library(${name} ${folder})
+  kaldora_sdk_library(${name})
 endfunction()
 
 # What the layer check needs to know of a library: what it owns (folders

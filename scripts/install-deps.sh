@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool libx11-dev nginx
   wrk python3 clang libclang-rt-14-dev
+  help2man lintian desktop-file-utils appstream iproute2
 )
 
 missing=()
