@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Containers.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/Input.hpp"

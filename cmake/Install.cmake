@@ -39,8 +39,9 @@ set(KALDORA_SDK_TEMPLATES ${CMAKE_CURRENT_LIST_DIR})
 # need no entry: they are found again as they were found here.
 set(KALDORA_SDK_PACKAGE_nlohmann_json::nlohmann_json "nlohmann_json 3.11")
 set(KALDORA_SDK_PACKAGE_tsl::robin_map "tsl-robin-map")
-# ... and the pkg-config module of each, where it has one (robin-map's
-# headers are found on the default include path).
+set(KALDORA_SDK_PACKAGE_Boost::headers "Boost 1.74")
+# ... and the pkg-config module of each, where it has one (robin-map's and
+# Boost's headers are found on the default include path).
 set(KALDORA_SDK_PKGCONFIG_nlohmann_json::nlohmann_json nlohmann_json)
 
 # The folder under src/ of the current source folder when it is an SDK

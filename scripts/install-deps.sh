@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libboost-dev robin-map-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev
   fonts-wqy-microhei
-  xvfb xauth xdotool nginx
+  xvfb xauth xdotool libx11-dev nginx
   wrk python3 clang libclang-rt-14-dev
   help2man lintian desktop-file-utils appstream iproute2
 )

@@ -22,8 +22,8 @@
 
 #include "Gallery.hpp"
 #include "GalleryPages.hpp"
-#include "platform/backends/Backend.hpp"
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/backends/SdlBackend.hpp"
 #include "platform/display/RenderCache.hpp"

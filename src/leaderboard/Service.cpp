@@ -61,10 +61,10 @@ ServiceReply Service::failure(std::exception_ptr error) {
     } catch (const RequestError& e) {
         return errorReply(e.status(), e.what());
     } catch (const StorageError& e) {
-        log_.info(std::string("storage failed: ") + e.what());
+        log_.failure("storage failed", e.what());
         return errorReply(503, "storage unavailable");
     } catch (const std::exception& e) {
-        log_.info(std::string("request failed: ") + e.what());
+        log_.failure("request failed", e.what());
         return errorReply(500, "internal error");
     }
 }

@@ -15,7 +15,7 @@
 #include <cairo.h>
 
 #include "../support/RawHttpServer.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "RunProgram.hpp"
 
 namespace {
@@ -207,6 +207,25 @@ TEST(KaldoraGame, WithoutAServiceTheBuiltInTribePlaysAndTheStorySaysSo) {
     ASSERT_EQ(windowed.run.exitCode, 0);
     EXPECT_THAT(windowed.transcript, StartsWith("正在加载...\n\n寒冬已至"));
     EXPECT_THAT(windowed.transcript, EndsWith("保存失败（网络问题）\n\n"));
+}
+
+TEST(KaldoraGame, EndingRightAfterAScreenSwitchExitsCleanly) {
+    // With a service, whose requests are out while the screens slide: the
+    // script ends, or the Back key leaves, 0.1 s after "开始求生" or "再见".
+    const std::string toStart = "wait 1100\nclick " + std::string(NAME_INPUT) + "\ntype 小明\nclick " + START_BUTTON + "\n";
+    const std::string toFarewell =
+        gameScript("小明") + "click " + CONTINUE_BUTTON + "\nclick " + ACTION_BUTTON + "\n";
+    for (const auto& [what, script] : std::map<std::string, std::string>{{"start", toStart}, {"farewell", toFarewell}}) {
+        for (const char* ending : {"", "key Back\n"}) {
+            SCOPED_TRACE(what + (*ending ? " and Back" : " and the script's end"));
+            StubService service;
+            const Played played = playWindowed({"--server", service.host(), "--seed", "3"}, script + "wait 100\n" + ending);
+            EXPECT_EQ(played.run.exitCode, 0) << played.run.output;
+            if (what == "farewell") {
+                EXPECT_THAT(played.transcript, HasSubstr("保存成功")) << "the end was reached";
+            }
+        }
+    }
 }
 
 TEST(KaldoraGame, AScreenshotWithoutAScriptShowsTheNameScreen) {

@@ -7,8 +7,8 @@
 #include "HeadlessStage.hpp"
 #include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Filters.hpp"
-#include "platform/display/Geometry.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Geometry.hpp"
+#include "platform/pixels/Matrix.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 

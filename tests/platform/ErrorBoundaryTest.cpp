@@ -16,7 +16,7 @@
 #include "LocalHttpServer.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/input/MouseEvent.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/loop/Tween.hpp"
 #include "platform/net/HttpClient.hpp"

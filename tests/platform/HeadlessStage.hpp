@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"

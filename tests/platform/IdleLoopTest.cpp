@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"

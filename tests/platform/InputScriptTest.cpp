@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "InputStage.hpp"
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/input/KeyboardEvent.hpp"
 #include "platform/input/MouseEvent.hpp"
 #include "platform/text/TextField.hpp"

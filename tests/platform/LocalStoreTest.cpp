@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ScopedRestore.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/core/Json.hpp"
 
@@ -33,22 +33,6 @@ void writeText(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-// Saves an environment variable and puts it back afterwards.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) value_ = v;
-    }
-    ~SavedVariable() {
-        if (value_) setenv(name_, value_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
-
 // Each test gets a fresh data folder and forgets the stores opened before,
 // so every open reads from disk as a new run would.
 class LocalStoreTest : public ::testing::Test {
@@ -58,7 +42,7 @@ protected:
         folder_ = fs::temp_directory_path() /
                   ("kaldora-store-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         fs::remove_all(folder_);
-        setenv("KALDORA_DATA_DIR", folder_.c_str(), 1);
+        dataDir_.set(folder_.string());
         LocalStore::forgetOpenStores();
     }
     void TearDown() override {
@@ -80,7 +64,7 @@ protected:
     }
 
     fs::path folder_;
-    SavedVariable savedDataDir_{"KALDORA_DATA_DIR"};
+    test_support::ScopedEnv dataDir_{"KALDORA_DATA_DIR"};
 };
 
 TEST_F(LocalStoreTest, MissingFileIsAnEmptyStoreInTheDataFolder) {
@@ -200,7 +184,7 @@ TEST_F(LocalStoreTest, FailedWriteIsReportedAndNeverAsSuccess) {
 TEST_F(LocalStoreTest, DataFolderThatCannotBeMadeFailsTheFlush) {
     fs::create_directories(folder_);
     writeText(folder_ / "plain-file", "x");
-    setenv("KALDORA_DATA_DIR", (folder_ / "plain-file" / "sub").c_str(), 1);
+    dataDir_.set((folder_ / "plain-file" / "sub").string());
     auto store = LocalStore::open("nowhere");
     store->data()->set("v", 1);
     ::testing::internal::CaptureStderr();
@@ -276,20 +260,20 @@ TEST_F(LocalStoreTest, OnlySafeNamesAreAccepted) {
 }
 
 TEST_F(LocalStoreTest, DataDirectoryFollowsTheEnvironment) {
-    SavedVariable xdg("XDG_DATA_HOME");
-    SavedVariable home("HOME");
+    test_support::ScopedEnv xdg("XDG_DATA_HOME");
+    test_support::ScopedEnv home("HOME");
     EXPECT_EQ(dataDirectory(), folder_);
 
-    unsetenv("KALDORA_DATA_DIR");
-    setenv("XDG_DATA_HOME", (folder_ / "xdg").c_str(), 1);
+    dataDir_.unset();
+    xdg.set((folder_ / "xdg").string());
     EXPECT_EQ(dataDirectory(), folder_ / "xdg" / "kaldora");
     EXPECT_TRUE(fs::is_directory(folder_ / "xdg" / "kaldora"));
 
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    setenv("HOME", (folder_ / "home").c_str(), 1);
+    xdg.set("relative/ignored");
+    home.set((folder_ / "home").string());
     EXPECT_EQ(dataDirectory(), folder_ / "home" / ".local" / "share" / "kaldora");
 
-    unsetenv("XDG_DATA_HOME");
+    xdg.unset();
     EXPECT_EQ(dataDirectory(), folder_ / "home" / ".local" / "share" / "kaldora");
 }
 

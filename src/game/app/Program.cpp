@@ -14,11 +14,11 @@
 #include "game/manager/GameManager.hpp"
 #include "game/model/LeaderboardClient.hpp"
 #include "game/model/RandomStreams.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/backends/SdlBackend.hpp"
 #include "platform/display/RenderCache.hpp"
 #include "platform/display/Stage.hpp"
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/net/HttpClient.hpp"
 

@@ -9,8 +9,12 @@
 #include "game/view/Pictures.hpp"
 #include "ketrane/tween/ViewSwitcher.hpp"
 #include "platform/core/Callback.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Shape.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/text/TextField.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/input/KeyboardEvent.hpp"
 #include "platform/net/OpenUrl.hpp"
 #include "vornUI2/components/Label.hpp"
 #include "vornui/VornUI.hpp"
@@ -90,7 +94,9 @@ void InputScene::createChildren() {
     textInput->setFontSize(24 * s);
     textInput->setBgSkin(nameFieldBackground());
     textInput->addEventListener("change", Callback::bind(self<InputScene>(), &InputScene::onNameChange));
+    textInput->addEventListener(platform::KeyboardEvent::KEY_DOWN, Callback::bind(self<InputScene>(), &InputScene::onNameKey));
     addChild(textInput);
+    addEventListener(platform::Event::ADDED_TO_STAGE, Callback::bind(self<InputScene>(), &InputScene::focusName));
 
     btn = make<Button>(START);
     btn->setCenterX(0);
@@ -133,6 +139,23 @@ void InputScene::onNameChange(const std::shared_ptr<platform::Event>&) {
     // Writing the cleaned text back is a change again, so this repeats until
     // a pass changes nothing; every changing pass shortens the text.
     if (cleaned != typed) textInput->setText(cleaned);
+}
+
+void InputScene::focusName(const std::shared_ptr<platform::Event>& event) {
+    auto stage = this->stage();
+    if (!stage || event->target().get() != this) return;
+    platform::Input::of(*stage).setFocus(textInput->textField);
+    // After the input's own deferred calls have put the stored name in.
+    callLater(Callback::bind(self<InputScene>(), &InputScene::caretToEnd));
+}
+
+void InputScene::caretToEnd() {
+    const auto& field = textInput->textField;
+    field->setSelection(field->length(), field->length());
+}
+
+void InputScene::onNameKey(const std::shared_ptr<platform::KeyboardEvent>& event) {
+    if (event && event->keyCode() == platform::Keyboard::ENTER) onFinish();
 }
 
 void InputScene::onFinish() {

@@ -3,7 +3,8 @@
 // (at most 10 characters, cleaned by the word filter on every change until
 // a pass changes nothing), the start button, two link buttons to the
 // authors' pages and the credits line. Starting with a name stores it and
-// switches to a new game screen.
+// switches to a new game screen. The name input has the keyboard when the
+// screen shows, and Enter in it starts as the button does.
 
 #include <memory>
 
@@ -12,6 +13,7 @@
 
 namespace platform {
 class Event;
+class KeyboardEvent;
 }
 namespace vornui::components {
 class Button;
@@ -41,6 +43,8 @@ public:
     void onFinish();
     // Every change of the name input: the word filter over its text.
     void onNameChange(const std::shared_ptr<platform::Event>& event);
+    // Enter in the name input.
+    void onNameKey(const std::shared_ptr<platform::KeyboardEvent>& event);
 
     std::shared_ptr<vornui::components::Image> titleImage;
     // The two labels are of the toolkit's second generation.
@@ -53,6 +57,9 @@ public:
 
 private:
     void createLinks();
+    // The caret after the stored name, so typing goes on from there.
+    void focusName(const std::shared_ptr<platform::Event>& event);
+    void caretToEnd();
 
     bool _finished = false;
 };

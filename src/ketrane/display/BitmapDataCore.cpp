@@ -6,7 +6,7 @@
 
 #include <cairo.h>
 
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 namespace ketrane::display {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/display/DisplayObject.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/pixels/BitmapData.hpp"
 
 namespace ketrane::display {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/core/Containers.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/core/Value.hpp"
 
 namespace ketrane::math {

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/backends/WindowOptions.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Filters.hpp"
 #include "platform/display/Graphics.hpp"
@@ -18,8 +18,6 @@ namespace {
 
 // Larger layers are drawn each pass, cut to what is visible, not kept.
 constexpr double MAX_CACHED_LAYER_PIXELS = 2048.0 * 2048.0;
-// How deep below a node an opaque cover is looked for.
-constexpr int COVER_DEPTH = 2;
 
 bool tints(const ColorTransform& c) {
     return c.redMultiplier != 1 || c.greenMultiplier != 1 || c.blueMultiplier != 1 || c.redOffset != 0 ||
@@ -104,10 +102,49 @@ bool encloses(const Box& outer, const Box& inner) {
 
 double area(const Box& b) { return b.empty ? 0 : b.width() * b.height(); }
 
+// The smallest box of whole pixels around b.
+Box pixelsAround(const Box& b) {
+    if (b.empty) return b;
+    return Box{std::floor(b.left), std::floor(b.top), std::ceil(b.right), std::ceil(b.bottom), false};
+}
+
+// How far the node's filters together move a change of its pixels: each
+// filter spreads what the one before it gave, so the reaches add up.
+int filterReach(const DisplayObject& node, double filterScale) {
+    int reach = 0;
+    for (const auto& f : node.filtersRef()) {
+        FilterMargin g = scaledFilter(*f, filterScale)->margin();
+        reach += std::max({g.left, g.top, g.right, g.bottom});
+    }
+    return reach;
+}
+
+// The device box that the node and its shown children may paint when drawn
+// under `parent`: content with a pixel of anti-aliasing, clips, and the
+// room of every filter on the way down.
+Box paintedBounds(const DisplayObject& node, const cairo_matrix_t& parent, double filterScale) {
+    if (!node.visible()) return Box{};
+    cairo_matrix_t local = node.localMatrix(), m;
+    cairo_matrix_multiply(&m, &local, &parent);
+    Box b = node.contentBounds(true).transformed(m).inflated(1, 1);
+    if (const auto* kids = node.shownChildNodes())
+        for (const DisplayObject* child : *kids) b.include(paintedBounds(*child, m, filterScale));
+    if (const auto& scroll = node.scrollRectRef()) b = b.intersected(scroll->transformed(m).inflated(1, 1));
+    if (b.empty) return b;
+    for (const auto& f : node.filtersRef()) {
+        FilterMargin g = scaledFilter(*f, filterScale)->margin();
+        b = Box{b.left - g.left, b.top - g.top, b.right + g.right, b.bottom + g.bottom, false};
+    }
+    // A moving layer is placed at the whole pixel nearest its exact place.
+    if (needsLayer(node)) b = b.inflated(1, 1);
+    return pixelsAround(b);
+}
+
 // The largest device box that the node, drawn under `parent` at `alpha`,
-// paints wholly opaque: its own opaque content or that of a node at most
-// `depth` levels below it.
-Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha, int depth) {
+// paints wholly opaque: its own opaque content or that of a node at any
+// depth below it. A child whose whole bounds are no larger than the best
+// box so far cannot give a larger one, so most of a tree is not walked.
+Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha) {
     if (!node.visible()) return Box{};
     alpha *= opacity(node.alpha());
     if (alpha < 1 || needsLayer(node)) return Box{};
@@ -115,9 +152,12 @@ Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alph
     cairo_matrix_multiply(&m, &local, &parent);
     if (!axisAligned(m) || m.xx <= 0 || m.yy <= 0) return Box{};
     Box best = wholePixelsOf(node.opaqueBounds().transformed(m));
-    if (const auto* kids = node.shownChildNodes(); kids && depth > 0)
+    if (const auto* kids = node.shownChildNodes())
         for (const DisplayObject* child : *kids) {
-            Box c = coverOf(*child, m, alpha, depth - 1);
+            cairo_matrix_t childLocal = child->localMatrix(), cm;
+            cairo_matrix_multiply(&cm, &childLocal, &m);
+            if (area(child->localBounds(false).transformed(cm)) <= area(best)) continue;
+            Box c = coverOf(*child, m, alpha);
             if (area(c) > area(best)) best = c;
         }
     if (const auto& scroll = node.scrollRectRef()) best = wholePixelsOf(best.intersected(scroll->transformed(m)));
@@ -201,7 +241,7 @@ void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
     filterScale_ = std::sqrt(std::fabs(state.parent.xx * state.parent.yy - state.parent.xy * state.parent.yx));
     const auto& shown = *stage.shownChildNodes();
     const bool hidden = std::any_of(shown.begin(), shown.end(), [&](const DisplayObject* child) {
-        return encloses(coverOf(*child, state.parent, 1, COVER_DEPTH), state.clip);
+        return encloses(coverOf(*child, state.parent, 1), state.clip);
     });
     if (!hidden) {
         uint32_t color = stage.color();
@@ -225,7 +265,7 @@ void Renderer::renderChildren(cairo_t* cr, const DisplayObject& node, const Stat
     // drawn its own goes, leaving those of the children above it.
     const size_t base = covers_.size();
     for (auto it = kids->rbegin(); it != kids->rend(); ++it) {
-        Box c = coverOf(**it, state.parent, state.alpha, COVER_DEPTH).intersected(state.clip);
+        Box c = coverOf(**it, state.parent, state.alpha).intersected(state.clip);
         if (!c.empty) covers_.push_back(Cover{c, *it});
     }
     for (const DisplayObject* child : *kids) {
@@ -440,17 +480,14 @@ void Renderer::filterPixels(cairo_surface_t* surface, const DisplayObject& node)
 }
 
 std::vector<Renderer::ChildMark> Renderer::childMarks(const DisplayObject& node, const cairo_matrix_t& m, int x0,
-                                                     int y0) {
+                                                     int y0) const {
     std::vector<ChildMark> marks;
     const auto* kids = node.childNodes();
     if (!kids) return marks;
     cairo_matrix_t shifted = m;
     shifted.x0 -= x0, shifted.y0 -= y0;
-    for (const auto& child : *kids) {
-        cairo_matrix_t local = child->localMatrix(), cm;
-        cairo_matrix_multiply(&cm, &local, &shifted);
-        marks.push_back({child.get(), child->renderStamp(), child->localBounds(true).transformed(cm)});
-    }
+    for (const auto& child : *kids)
+        marks.push_back({child.get(), child->renderStamp(), paintedBounds(*child, shifted, filterScale_)});
     return marks;
 }
 
@@ -477,9 +514,12 @@ SharedSurface Renderer::refilterChanged(const DisplayObject& node, const cairo_m
         dirty.include(layer.children[i].bounds);
     }
     const Box all = Box::of(0, 0, width, height);
-    dirty = wholePixelsOf(dirty.inflated(2, 2)).intersected(all);
-    dirty = Box{std::floor(dirty.left), std::floor(dirty.top), std::ceil(dirty.right), std::ceil(dirty.bottom), dirty.empty};
-    if (dirty.empty || area(dirty) * 2 > area(all)) return nullptr;
+    dirty = pixelsAround(dirty).intersected(all);
+    // A changed pixel changes the filtered ones within the chain's reach;
+    // those are computed from the unfiltered ones within the reach again.
+    const int reach = filterReach(node, filterScale_);
+    const Box changed = dirty.inflated(reach, reach).intersected(all);
+    if (dirty.empty || area(changed) * 2 > area(all)) return nullptr;
     ++layerRenders_;
     ++layerPartRenders_;
     // The unfiltered pixels of the changed part, drawn anew.
@@ -490,13 +530,7 @@ SharedSurface Renderer::refilterChanged(const DisplayObject& node, const cairo_m
         cairo_fill(clear.get());
     }
     drawLayerBody(unfiltered.get(), node, m, x0, y0, dirty);
-    // Filtered with room for the filters' reach on every side.
-    int reach = 0;
-    for (const auto& f : node.filtersRef()) {
-        FilterMargin g = scaledFilter(*f, filterScale_)->margin();
-        reach += std::max({g.left, g.top, g.right, g.bottom});
-    }
-    const Box source = dirty.inflated(reach, reach).intersected(all);
+    const Box source = changed.inflated(reach, reach).intersected(all);
     SurfacePtr scratch = imageSurface(static_cast<int>(source.width()), static_cast<int>(source.height()));
     {
         CairoPtr copy(cairo_create(scratch.get()));
@@ -508,7 +542,7 @@ SharedSurface Renderer::refilterChanged(const DisplayObject& node, const cairo_m
     filterPixels(scratch.get(), node);
     {
         CairoPtr put(cairo_create(pixels.get()));
-        cairo_rectangle(put.get(), dirty.left, dirty.top, dirty.width(), dirty.height());
+        cairo_rectangle(put.get(), changed.left, changed.top, changed.width(), changed.height());
         cairo_clip(put.get());
         cairo_set_operator(put.get(), CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(put.get(), scratch.get(), source.left, source.top);

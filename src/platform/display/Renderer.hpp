@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/display/Box.hpp"
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 
 namespace platform {
 
@@ -103,7 +103,7 @@ private:
     void drawLayerBody(cairo_surface_t* surface, const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0,
                        const Box& area);
     void filterPixels(cairo_surface_t* surface, const DisplayObject& node) const;
-    static std::vector<ChildMark> childMarks(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0);
+    std::vector<ChildMark> childMarks(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0) const;
     SharedSurface refilterChanged(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
                                   int height, FilterLayer& layer);
     bool covered(const Box& deviceBox) const;

@@ -26,9 +26,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/loop/Backend.hpp"
 #include "platform/display/Renderer.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace platform {
 

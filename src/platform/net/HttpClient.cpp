@@ -11,7 +11,7 @@
 
 #include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace platform {
@@ -80,18 +80,21 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient& HttpClient::instance() { return Runtime::current().http(); }
+HttpClient& HttpClient::instance() { return Runtime::current().service<HttpClient>(); }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient() : polledBy_(Runtime::current().service<PolledServices>()) {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot start");
     multi_ = curl_multi_init();
     if (!multi_) {
         curl_global_cleanup();
         throw std::runtime_error("libcurl cannot start");
     }
+    polledBy_.add(*this);
+    Runtime::current().dropOnTeardown([this] { return cancelAll(); });
 }
 
 HttpClient::~HttpClient() {
+    polledBy_.remove(*this);
     transfers_.clear();  // their handles leave the multi handle first
     curl_multi_cleanup(multiOf(multi_));
     curl_global_cleanup();
@@ -153,6 +156,13 @@ void HttpClient::setUp(Transfer& t, const HttpTransfer& request) {
 }
 
 void HttpClient::cancel(Id id) { transfers_.erase(id); }
+
+bool HttpClient::cancelAll() {
+    if (transfers_.empty()) return false;
+    auto transfers = std::move(transfers_);
+    transfers_.clear();
+    return true;
+}
 
 void HttpClient::poll() {
     if (polling_) return;  // a callback of this poll asked for another

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/Polled.hpp"
 #include "platform/net/URLRequest.hpp"
 
 namespace platform {
@@ -56,7 +57,8 @@ struct HttpHandlers {
     std::function<void(HttpAnswer)> finished;
 };
 
-class HttpClient {
+// A service of the runtime, polled by its loop (see Polled).
+class HttpClient : public Polled {
 public:
     using Id = uint64_t;
     // The error code of an answer cut at maxBodyBytes (libcurl's own code
@@ -65,8 +67,12 @@ public:
 
     // The current runtime's client.
     static HttpClient& instance();
+    // Made by the runtime (Runtime::service); use instance().
+    HttpClient();
     // Drops the transfers unannounced.
-    ~HttpClient();
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
     // Queues a transfer. A transfer that cannot even be set up reports its
     // failure from the next poll() like any other. Ids are never 0 and
@@ -75,11 +81,15 @@ public:
     Id start(HttpTransfer transfer, HttpHandlers handlers);
     // Drops the transfer and its connection; unknown ids are ignored.
     void cancel(Id id);
+    // Cancels every transfer; false when none was under way. As
+    // TimerQueue::dropAll, their handlers go once the client is empty.
+    bool cancelAll();
     bool active(Id id) const { return transfers_.contains(id); }
     size_t pending() const { return transfers_.size(); }
 
     // Non-blocking: performs, then delivers progress and endings.
-    void poll();
+    void poll() override;
+    bool busy() const override { return pending() > 0; }
     // Blocks up to maxMs until a transfer's socket is ready (or returns at
     // once when libcurl wants to be called sooner).
     void wait(int maxMs);
@@ -95,11 +105,6 @@ public:
 private:
     struct Transfer;
 
-    friend class Runtime;
-    HttpClient();
-    HttpClient(const HttpClient&) = delete;
-    HttpClient& operator=(const HttpClient&) = delete;
-
     void setUp(Transfer& t, const HttpTransfer& request);
     void deliverProgress();
     void finish(Id id, int code);
@@ -107,6 +112,7 @@ private:
     void* multi_;  // CURLM*
     std::map<Id, std::unique_ptr<Transfer>> transfers_;
     bool polling_ = false;
+    PolledServices& polledBy_;
 };
 
 }  // namespace platform

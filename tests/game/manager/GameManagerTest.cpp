@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DebugCapture.hpp"
+#include "ScopedRestore.hpp"
 
 #include <filesystem>
 #include <regex>
@@ -18,12 +19,13 @@ namespace {
 class GameManagerTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
+    test_support::ScopedEnv dataDir{"KALDORA_DATA_DIR"};
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("kaldora-gm-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
-        setenv("KALDORA_DATA_DIR", dir.c_str(), 1);
+        dataDir.set(dir.string());
         platform::LocalStore::forgetOpenStores();
     }
     void TearDown() override {
@@ -49,22 +51,39 @@ TEST_F(GameManagerTest, TheNameSurvivesARestart) {
     EXPECT_EQ(GameManager::playerName(), "原始人");
 }
 
-TEST_F(GameManagerTest, InitBuildsBothUrlsFromHostAndVersion) {
-    std::string saved = GameManager::API_HOST_URL;
-    GameManager::API_HOST_URL = "scores.example:9000";
-    GameManager::init();
-    EXPECT_EQ(GameManager::SUBMIT_URL, "http://scores.example:9000/game/kaldora/v1.1/submitPlayer.php");
-    EXPECT_EQ(GameManager::LOAD_PLAYER_URL, "http://scores.example:9000/game/kaldora/v1.1/getPlayers.php");
-    GameManager::API_HOST_URL = saved;
-    GameManager::init();
-    EXPECT_EQ(GameManager::LOAD_PLAYER_URL, "http://" + saved + "/game/kaldora/v1.1/getPlayers.php");
+// The host and both addresses are process-wide: the guards give them back
+// to the next test however this one ends.
+class GameManagerUrls : public ::testing::Test {
+protected:
+    test_support::Restore<std::string> host{GameManager::API_HOST_URL};
+    test_support::Restore<std::string> submitUrl{GameManager::SUBMIT_URL};
+    test_support::Restore<std::string> loadUrl{GameManager::LOAD_PLAYER_URL};
+};
+
+// A change of host takes effect when init runs again, not before.
+TEST_F(GameManagerUrls, InitBuildsBothUrlsFromTheHostCurrentThen) {
+    for (const std::string h : {"scores.example:9000", "10.0.0.2:80"}) {
+        GameManager::API_HOST_URL = h;
+        GameManager::init();
+        EXPECT_EQ(GameManager::SUBMIT_URL, "http://" + h + "/game/kaldora/v1.1/submitPlayer.php");
+        EXPECT_EQ(GameManager::LOAD_PLAYER_URL, "http://" + h + "/game/kaldora/v1.1/getPlayers.php");
+    }
+    GameManager::API_HOST_URL = "elsewhere:1";
+    EXPECT_EQ(GameManager::LOAD_PLAYER_URL, "http://10.0.0.2:80/game/kaldora/v1.1/getPlayers.php");
 }
 
-TEST(GameManagerDefaults, TheHostIsTheLocalServiceUnlessSet) {
-    const char* env = std::getenv("KALDORA_LEADERBOARD_HOST");
-    EXPECT_EQ(GameManager::API_HOST_REMOTE_URL, env ? env : "127.0.0.1:8080");
-    EXPECT_EQ(GameManager::API_HOST_LOCAL_URL, "127.0.0.1:8080");
-    EXPECT_EQ(GameManager::API_VERSION, "1.1");
+// Where a game started with no setting sends its requests: to the service on
+// this machine, the local address. (A shell that sets the host is a setting;
+// the game's own tests cover it through the program.)
+TEST_F(GameManagerUrls, WithoutAHostSettingTheGameAsksTheServiceOnThisMachine) {
+    if (std::getenv("KALDORA_LEADERBOARD_HOST")) GTEST_SKIP() << "KALDORA_LEADERBOARD_HOST is set for this run";
+    GameManager::API_HOST_URL = GameManager::API_HOST_REMOTE_URL;
+    GameManager::init();
+    EXPECT_EQ(GameManager::LOAD_PLAYER_URL, "http://127.0.0.1:8080/game/kaldora/v1.1/getPlayers.php");
+    EXPECT_EQ(GameManager::SUBMIT_URL, "http://127.0.0.1:8080/game/kaldora/v1.1/submitPlayer.php");
+    GameManager::API_HOST_URL = GameManager::API_HOST_LOCAL_URL;
+    GameManager::init();
+    EXPECT_EQ(GameManager::LOAD_PLAYER_URL, "http://127.0.0.1:8080/game/kaldora/v1.1/getPlayers.php");
     EXPECT_TRUE(GameManager::sWords.isNull() || GameManager::sWords.isArray());
 }
 

@@ -54,6 +54,25 @@ TEST_F(InputSceneTest, ShowsTheStoredNameAndStartsAGameWithTheNameTyped) {
     EXPECT_EQ(game->game().hero()->playerName(), "阿土");
 }
 
+TEST_F(InputSceneTest, TheNameInputHasTheKeyboardAtOnceAndEnterStarts) {
+    manager::GameManager::setPlayerName("");
+    auto scene = openScene();
+    manager::GameManager::gameView.reset();
+    press(platform::Keyboard::ENTER);
+    EXPECT_EQ(manager::GameManager::gameView.lock(), nullptr) << "no name, no game";
+    type("阿土");  // no click first
+    EXPECT_EQ(scene->textInput->text(), "阿土");
+    press(platform::Keyboard::ENTER);
+    EXPECT_EQ(manager::GameManager::playerName(), "阿土");
+    EXPECT_NE(manager::GameManager::gameView.lock(), nullptr) << "Enter started the game";
+    wait(600);
+
+    // A stored name: the caret after it.
+    auto again = openScene();
+    type("二");
+    EXPECT_EQ(again->textInput->text(), "阿土二");
+}
+
 TEST_F(InputSceneTest, PressingStartTwiceStartsOneGame) {
     auto scene = openScene();
     clickOn(scene->btn);

@@ -80,8 +80,6 @@ int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
-namespace {
-
 HttpAnswer parseAnswer(const std::string& raw) {
     HttpAnswer answer;
     const size_t end = raw.find("\r\n\r\n");
@@ -103,6 +101,8 @@ HttpAnswer parseAnswer(const std::string& raw) {
     answer.body = raw.substr(end + 4);
     return answer;
 }
+
+namespace {
 
 bool isComplete(const std::string& raw) {
     const HttpAnswer answer = parseAnswer(raw);
@@ -141,6 +141,13 @@ std::vector<HttpAnswer> readAnswers(int fd, size_t count) {
         raw.append(buffer, static_cast<size_t>(n));
     }
     return answers;
+}
+
+std::string readToEnd(int fd) {
+    std::string raw;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) raw.append(buffer, static_cast<size_t>(n));
+    return raw;
 }
 
 std::string keepAliveSubmit(const std::vector<std::pair<std::string, std::string>>& fields) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -35,7 +37,12 @@ public:
 
 class ServiceTest : public ::testing::Test {
 protected:
-    ServiceTest() : log(std::tmpfile()), service(storage, filter, RateLimits{100, 100, 100}, log) {}
+    static int devNull() {
+        static const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        return fd;
+    }
+
+    ServiceTest() : log(devNull()), service(storage, filter, RateLimits{100, 100, 100}, log) {}
 
     ServiceReply get(const std::string& path, const std::string& query = "") {
         return service.handle({"GET", path, query, "", "", "127.0.0.1"});

@@ -1,7 +1,5 @@
 #pragma once
-// What the main loop runs on: a clock, a source of events, a place to show
-// frames and a way to wait. The windowed backend plugs in here; the
-// headless one below renders into memory and runs on the virtual clock.
+// No window: the backend of tests, scripts and screenshots.
 
 #include <cairo.h>
 
@@ -10,31 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/Backend.hpp"
+
 namespace platform {
-
-class MainLoop;
-
-class Backend {
-public:
-    virtual ~Backend() = default;
-    // Called once by the loop that runs on the backend, before anything
-    // else: the place to tell the stage the window's size, scale and dpi.
-    virtual void attach(MainLoop&) {}
-    // Milliseconds on the runtime's clock.
-    virtual double now() = 0;
-    // Delivers what happened since the last call (input, window changes).
-    virtual void pumpEvents(MainLoop& loop) = 0;
-    // A surface of width x height pixels to composite the next frame into
-    // when the backend can show that one without copying it (the window's
-    // own pixels), or null: the loop composites into a surface of its own.
-    // It stays valid until the next call or until the backend tells the
-    // loop to forget it (MainLoop::forgetFrame).
-    virtual cairo_surface_t* frameTarget(int /*width*/, int /*height*/) { return nullptr; }
-    // Shows a finished frame; the surface stays the loop's.
-    virtual void present(cairo_surface_t* frame) = 0;
-    // Waits up to ms, or less when events arrive.
-    virtual void wait(double ms) = 0;
-};
 
 // No window: frames stay in memory, time is the virtual clock and moves only
 // when the loop waits (so a test "waits" half a second instantly), and

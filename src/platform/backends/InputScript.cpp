@@ -1,4 +1,4 @@
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/InputScript.hpp"
 
 #include <cairo.h>
 
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/display/Stage.hpp"
 

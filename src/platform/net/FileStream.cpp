@@ -1,4 +1,4 @@
-#include "platform/store/FileStream.hpp"
+#include "platform/net/FileStream.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

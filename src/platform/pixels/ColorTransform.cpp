@@ -1,4 +1,4 @@
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 
 #include <algorithm>
 #include <cmath>

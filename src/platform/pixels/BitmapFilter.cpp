@@ -1,4 +1,4 @@
-#include "platform/display/BitmapFilter.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/text/TextEditor.hpp"
+#include "platform/input/TextEditor.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 
 #include <algorithm>
 
