@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/backends/SdlBackend.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/Containers.hpp"
