@@ -64,7 +64,10 @@ TEST(NginxTest, SubmitsSpacedOutThroughNginxAreAllStored) {
     ServiceFixture f(Backend::Sqlite);
     f.start({"--trusted-proxy", "127.0.0.1"});
     Nginx nginx(f.folder, f.port());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its workers start after the master returns
+    // Its workers start after the master returns: the first answer says they run.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (healthz(nginx.port()).status != 200 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     constexpr int SUBMITS = 70;
     std::vector<int> failures;
