@@ -132,6 +132,33 @@ TEST_F(ExposureTest, OneAddressGetsItsShareOfConnections) {
     closeAll(sockets);
 }
 
+// A proxy may send the absolute form of a target, and an HTTP/1.0 client
+// no Host header.
+TEST_F(ExposureTest, AbsoluteFormTargetsAndHostlessHttp10AreServed) {
+    f.start();
+    f.store(Game{"absolute", "abs", "ab", 3, 1});
+    const struct {
+        const char* what;
+        std::string request;
+        const char* key;  // of the answer's JSON
+    } cases[] = {
+        {"absolute healthz", "GET http://127.0.0.1/healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+         "storage"},
+        {"absolute fetch",
+         std::string("GET HTTP://example.org:8080") + FETCH +
+             "?startIndex=0 HTTP/1.1\r\nHost: example.org\r\nConnection: close\r\n\r\n",
+         "result"},
+        {"HTTP/1.0 without Host", std::string("GET ") + FETCH + " HTTP/1.0\r\n\r\n", "result"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpAnswer answer = sendRaw(f.port(), c.request);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        EXPECT_TRUE(answer.json().contains(c.key)) << answer.body;
+    }
+    EXPECT_EQ(sendRaw(f.port(), cases[1].request).json().at("result").size(), 1u);
+}
+
 // Requests far beyond the limits are refused as soon as the limit is
 // passed: the service neither reads them whole nor keeps what it read.
 TEST_F(ExposureTest, OversizedRequestsAreRefusedEarlyWithBoundedMemory) {
