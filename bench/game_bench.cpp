@@ -90,7 +90,7 @@ void BM_GameFrame(benchmark::State& state) {
         game.loop.runFrame();
     }
 }
-BENCHMARK(BM_GameFrame)->Args({1136, 640})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame)->Args({1136, 640})->Args({1920, 1080})->Args({800, 600})->Args({2560, 1080})->Unit(benchmark::kMicrosecond);
 
 void BM_MemoryAfterAGame(benchmark::State& state) {
     for (auto _ : state) {
