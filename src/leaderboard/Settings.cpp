@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace leaderboard {
 
@@ -41,14 +43,23 @@ bool isIpAddress(const std::string& text) {
     return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
-void applyListen(Settings& s, std::string_view value) {
+std::pair<std::string, int> hostAndPort(std::string_view value) {
     const size_t colon = value.rfind(':');
     if (colon == std::string_view::npos || colon == 0) throw SettingsError("expected HOST:PORT");
     std::string host(value.substr(0, colon));
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (!isIpAddress(host) && host != "localhost") throw SettingsError("the host must be an IP address or localhost");
-    s.listenPort = parseInt(value.substr(colon + 1), 0, 65535);
-    s.listenHost = host;
+    return {host, parseInt(value.substr(colon + 1), 0, 65535)};
+}
+
+void applyListen(Settings& s, std::string_view value) { std::tie(s.listenHost, s.listenPort) = hostAndPort(value); }
+
+void applyMetricsListen(Settings& s, std::string_view value) {
+    if (value.empty() || value == "off") {
+        s.metricsHost.clear();
+        return;
+    }
+    std::tie(s.metricsHost, s.metricsPort) = hostAndPort(value);
 }
 
 void applyDatabase(Settings& s, std::string_view value) {
@@ -155,6 +166,12 @@ const std::vector<Option>& options() {
         t.push_back({"--trusted-proxy", "KALDORA_LEADERBOARD_TRUSTED_PROXY", "ADDR[,ADDR...]",
                      "proxies whose X-Real-IP header names the client", [](const Settings& s) { return joined(s.trustedProxies); },
                      applyProxies});
+        t.push_back({"--metrics-listen", "KALDORA_LEADERBOARD_METRICS_LISTEN", "HOST:PORT",
+                     "where GET /metrics answers in the Prometheus text format (keep it off public addresses)",
+                     [](const Settings& s) {
+                         return s.metricsHost.empty() ? std::string("off") : s.metricsHost + ":" + std::to_string(s.metricsPort);
+                     },
+                     applyMetricsListen});
         t.push_back({"--help", nullptr, nullptr, "print this help and exit", nullptr,
                      [](Settings& s, std::string_view) { s.help = true; }});
         return t;

@@ -44,6 +44,9 @@ struct Settings {
     int listenBacklog = 4096;  // the kernel caps it at net.core.somaxconn
     RateLimits limits;
     std::vector<std::string> trustedProxies;
+    // Where GET /metrics answers; no host: nowhere.
+    std::string metricsHost;
+    int metricsPort = 0;
     bool help = false;
 };
 

@@ -23,6 +23,7 @@
 #include "leaderboard/http/ClientAddress.hpp"
 #include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Log.hpp"
+#include "leaderboard/metrics/Metrics.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
 
@@ -37,6 +38,7 @@ public:
         const Settings& settings;
         const ClientAddress& clients;
         Log& log;
+        Metrics& metrics;
         HttpServer& server;
         Reactor& reactor;  // whose thread runs this connection
     };
@@ -68,6 +70,7 @@ private:
     void beginRequest(bool restartClock);
     void readHeader();
     void onHeader(boost::beast::error_code ec);
+    void continueBody();
     void readBody();
     void onBody(boost::beast::error_code ec);
     void onReadFailed(boost::beast::error_code ec);

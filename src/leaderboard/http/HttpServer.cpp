@@ -42,9 +42,10 @@ std::vector<std::unique_ptr<Reactor>> makeReactors(int count) {
 
 }  // namespace
 
-HttpServer::HttpServer(const Settings& settings, Log& log)
+HttpServer::HttpServer(const Settings& settings, Log& log, Metrics& metrics)
     : settings_(settings),
       log_(log),
+      metrics_(metrics),
       clients_(settings.trustedProxies),
       reactors_(makeReactors(settings.threads)),
       acceptor_(reactors_.front()->context()),
@@ -124,7 +125,7 @@ void HttpServer::admit(tcp::socket socket, Reactor& reactor) {
         table_.close(key);
         return;
     }
-    const HttpConnection::Context context{*service_, settings_, clients_, log_, *this, reactor};
+    const HttpConnection::Context context{*service_, settings_, clients_, log_, metrics_, *this, reactor};
     auto connection = std::make_shared<HttpConnection>(std::move(socket), context, peer, std::move(key));
     net::post(reactor.context(), [connection] { connection->start(); });
 }

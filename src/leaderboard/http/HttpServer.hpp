@@ -20,6 +20,7 @@
 #include "leaderboard/http/ClientAddress.hpp"
 #include "leaderboard/http/ConnectionTable.hpp"
 #include "leaderboard/Log.hpp"
+#include "leaderboard/metrics/Metrics.hpp"
 #include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
@@ -30,7 +31,7 @@ class HttpConnection;
 
 class HttpServer {
 public:
-    HttpServer(const Settings& settings, Log& log);
+    HttpServer(const Settings& settings, Log& log, Metrics& metrics);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -49,6 +50,7 @@ public:
     // For connections: each gives its place in the table back as it ends.
     void closed(const std::string& tableKey) { table_.close(tableKey); }
     bool stopping() const { return stopping_; }
+    size_t openConnections() const { return table_.size(); }
 
 private:
     void accept();
@@ -60,6 +62,7 @@ private:
 
     const Settings& settings_;
     Log& log_;
+    Metrics& metrics_;
     ClientAddress clients_;
     Service* service_ = nullptr;
     // One per thread; the first also accepts.

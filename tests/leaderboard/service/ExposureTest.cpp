@@ -1,10 +1,12 @@
 // The service exposed without a proxy: clients that send slowly, far too
 // much, or nothing at all for a while.
 
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "Fixture.hpp"
+#include "TcpStates.hpp"
 
 namespace leaderboard::testing {
 namespace {
@@ -50,15 +53,20 @@ TEST_F(ExposureTest, ClientsThatTrickleBytesNeitherHoldTheServiceNorStayForever)
         sockets.push_back(fd);
     }
     std::atomic<bool> done = false;
+    std::atomic<int> rounds = 0;
     std::thread trickle([&] {
         const std::string request = std::string("POST ") + SUBMIT + " HTTP/1.1\r\nHost: x\r\nX-Padding: " +
                                     std::string(200, 'p');
         for (size_t i = 0; !done && i < request.size(); ++i) {
             for (const int fd : sockets) send(fd, &request[i], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ++rounds;
+            rounds.notify_all();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the trickle itself
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    rounds.wait(0);
+    // Every trickler holds a connection of the service, in the middle of a request.
+    ASSERT_TRUE(test_support::waitUntilServerHasRead(sockets, f.port())) << "the service did not take every trickler";
     for (int i = 0; i < 5; ++i) {
         const auto start = Clock::now();
         const HttpAnswer health = healthz(f.port());
@@ -71,7 +79,7 @@ TEST_F(ExposureTest, ClientsThatTrickleBytesNeitherHoldTheServiceNorStayForever)
     while (Clock::now() < deadline) {
         closed = static_cast<size_t>(std::count_if(sockets.begin(), sockets.end(), closedByPeer));
         if (closed == sockets.size()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     done = true;
     trickle.join();
@@ -110,7 +118,10 @@ TEST_F(ExposureTest, OneAddressGetsItsShareOfConnections) {
         ASSERT_GE(fd, 0);
         sockets.push_back(fd);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The newest ones are closed as they are accepted, after the first eight.
+    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    while (!std::all_of(sockets.begin() + 8, sockets.end(), closedByPeer) && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::vector<bool> closed;
     for (const int fd : sockets) closed.push_back(closedByPeer(fd));
     EXPECT_EQ(std::vector<bool>(closed.begin(), closed.begin() + 8), std::vector<bool>(8, false));
@@ -119,6 +130,33 @@ TEST_F(ExposureTest, OneAddressGetsItsShareOfConnections) {
     EXPECT_EQ(readAnswers(sockets[0], 1).at(0).status, 200);
     EXPECT_EQ(healthz(f.port()).status, 200);
     closeAll(sockets);
+}
+
+// A proxy may send the absolute form of a target, and an HTTP/1.0 client
+// no Host header.
+TEST_F(ExposureTest, AbsoluteFormTargetsAndHostlessHttp10AreServed) {
+    f.start();
+    f.store(Game{"absolute", "abs", "ab", 3, 1});
+    const struct {
+        const char* what;
+        std::string request;
+        const char* key;  // of the answer's JSON
+    } cases[] = {
+        {"absolute healthz", "GET http://127.0.0.1/healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+         "storage"},
+        {"absolute fetch",
+         std::string("GET HTTP://example.org:8080") + FETCH +
+             "?startIndex=0 HTTP/1.1\r\nHost: example.org\r\nConnection: close\r\n\r\n",
+         "result"},
+        {"HTTP/1.0 without Host", std::string("GET ") + FETCH + " HTTP/1.0\r\n\r\n", "result"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpAnswer answer = sendRaw(f.port(), c.request);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        EXPECT_TRUE(answer.json().contains(c.key)) << answer.body;
+    }
+    EXPECT_EQ(sendRaw(f.port(), cases[1].request).json().at("result").size(), 1u);
 }
 
 // Requests far beyond the limits are refused as soon as the limit is
@@ -184,14 +222,23 @@ TEST_F(ExposureTest, TheListenBacklogIsTheOneSet) {
 }
 
 // nginx keeps idle upstream connections for its keepalive_timeout and then
-// reuses them; a service that closed them first made it fail requests.
+// reuses them; a service that closed them first made it fail requests. The
+// pause lasts past the read time-out, which must not count while a kept
+// connection waits for its next request: a connection opened after the
+// answer that sends nothing is closed by that time-out, and then the idle
+// one must still be served.
 TEST_F(ExposureTest, AnIdleKeepAliveConnectionIsStillServedAfterAPause) {
-    f.start();
+    f.start({"--read-timeout", "1"});
     const int fd = connectTo(f.port());
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(sendAll(fd, keepAliveSubmit(Game{"idle-1", "idle", "ab", 3, 1}.fields())));
     ASSERT_EQ(readAnswers(fd, 1).at(0).status, 200);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const int witness = connectTo(f.port());
+    ASSERT_GE(witness, 0);
+    pollfd ended{witness, POLLIN, 0};
+    ASSERT_EQ(poll(&ended, 1, 10'000), 1) << "the read time-out never closed the silent connection";
+    EXPECT_TRUE(closedByPeer(witness));
+    close(witness);
     ASSERT_TRUE(sendAll(fd, keepAliveSubmit(Game{"idle-2", "idle", "ab", 3, 1}.fields())));
     const std::vector<HttpAnswer> second = readAnswers(fd, 1);
     close(fd);

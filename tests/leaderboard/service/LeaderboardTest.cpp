@@ -239,6 +239,12 @@ TEST_P(LeaderboardTest, EveryBadRequestIsRefusedWithAJsonErrorAndWritesNothing) 
         {"other version", requestText("POST", "/game/kaldora/v1.0/submitPlayer.php", formEncode(valid.fields()), {form}), 404},
         {"unknown path", requestText("GET", "/getPlayers.php"), 404},
         {"no request line", "GARBAGE\r\n\r\n", 400},
+        {"no Host", std::string("POST ") + SUBMIT + " HTTP/1.1\r\nConnection: close\r\n" + form + "\r\n" + length + "\r\n" +
+                        validBody, 400},
+        {"two Hosts", post(validBody, {"Host: other"}), 400},
+        // Without a CR LF anywhere after them, the parser would wait for one.
+        {"chunk lines ending in bare LFs", framed("Transfer-Encoding: chunked\r\n", "5\nabcde\n0\n\n"), 400},
+        {"a chunk ending in a bare LF", framed("Transfer-Encoding: chunked\r\n", "5\r\nabcde\n0\n\n"), 400},
         {"unknown method", requestText("BREW", "/healthz"), 400},
     };
     for (const auto& c : cases) {

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "Fixture.hpp"
+#include "TcpStates.hpp"
 
 namespace leaderboard::testing {
 namespace {
@@ -28,7 +28,7 @@ TEST_F(ProcessTest, SigtermLetsTheRequestInFlightFinishThenStops) {
     const int fd = connectTo(f.port());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(send(fd, request.data(), half, MSG_NOSIGNAL), static_cast<ssize_t>(half));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the service has taken the connection
+    ASSERT_TRUE(test_support::waitUntilServerHasRead(fd, f.port())) << "the service never read the first part";
     f.service().signal(SIGTERM);
     ASSERT_TRUE(f.service().waitForLog("stopping on SIGTERM")) << f.service().log();
     ASSERT_EQ(send(fd, request.data() + half, request.size() - half, MSG_NOSIGNAL),

@@ -77,5 +77,15 @@ TEST_F(RateLimiterTest, ForgettingIdleClientsKeepsBusyOnesLimited) {
     }
 }
 
+// Ten times as many new addresses as the limiter remembers, each sending
+// one request (from behind a trusted proxy anyone can name any address):
+// the throttled client must stay throttled.
+TEST_F(RateLimiterTest, AFloodOfNewAddressesDoesNotFreeAThrottledOne) {
+    RateLimiter l = limiter(6);
+    allowedInARow(l, "throttled");
+    for (int i = 0; i < 10'000; ++i) l.allow("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+    EXPECT_FALSE(l.allow("throttled"));
+}
+
 }  // namespace
 }  // namespace leaderboard
