@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/loop/MainLoop.hpp"

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
   libsqlite3-dev libpq-dev postgresql
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libboost-dev robin-map-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev

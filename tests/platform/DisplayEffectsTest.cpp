@@ -176,8 +176,12 @@ TEST_F(DisplayEffects, KeptBitmapFillFollowsPixelsPlacementAndAlpha) {
     ground->setX(10), ground->setY(10);
     stage().addChild(ground);
     const auto& renderer = loop().renderer();
+    // Whole frames: the fill is kept once two passes drew it alike.
     auto settle = [&] {
-        for (int i = 0; i < 3; ++i) loop().runFrame();
+        for (int i = 0; i < 3; ++i) {
+            loop().forgetFrame();
+            loop().runFrame();
+        }
     };
     settle();
     ASSERT_EQ(renderer.cachedLayers(), 1u);

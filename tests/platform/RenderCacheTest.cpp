@@ -23,6 +23,7 @@
 
 namespace {
 
+using display_testing::differences;
 using display_testing::rect;
 using platform::Bitmap;
 using platform::BitmapData;
@@ -36,24 +37,6 @@ std::shared_ptr<BitmapData> checker(uint32_t a, uint32_t b) {
     image->fillRect(platform::Rectangle(0, 0, 2, 2), b);
     image->fillRect(platform::Rectangle(2, 2, 2, 2), b);
     return image;
-}
-
-// The number of pixels where two frames differ, and the first of them.
-std::string differences(cairo_surface_t* a, cairo_surface_t* b) {
-    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t pa = platform::surfacePixel(a, x, y), pb = platform::surfacePixel(b, x, y);
-            if (pa == pb) continue;
-            if (count++ == 0) {
-                char text[96];
-                std::snprintf(text, sizeof text, " first at (%d, %d): 0x%08x cached, 0x%08x fresh", x, y, pa, pb);
-                first = text;
-            }
-        }
-    return count ? std::to_string(count) + " pixels differ;" + first : "";
 }
 
 class CachedAgainstFresh : public display_testing::HeadlessStage {
@@ -116,8 +99,12 @@ protected:
         stage().addChild(veil);
         settle();
     }
+    // Whole frames, so that kept drawings are kept.
     void settle() {
-        for (int i = 0; i < 3; ++i) loop().runFrame();
+        for (int i = 0; i < 3; ++i) {
+            loop().forgetFrame();
+            loop().runFrame();
+        }
     }
     std::string againstFresh() {
         RenderCache cache;

@@ -153,4 +153,20 @@ BitmapDataCore::Image BitmapDataCore::arrToBmd(const Rows& arr, double scale) {
     return scale == 1 ? out : drawScaleBmd(out, scale, scale);
 }
 
+std::vector<BitmapDataCore::Image> BitmapDataCore::mcToBmdV(const std::shared_ptr<platform::FrameClip>& mc,
+                                                            bool useCenterTranslate, double xOffset, double yOffset) {
+    std::vector<Image> frames;
+    if (!mc) return frames;
+    for (int32_t frame = 1; frame <= mc->totalFrames(); ++frame) {
+        mc->gotoAndStop(frame);
+        const double w = mc->width() + xOffset, h = mc->height() + yOffset;
+        auto out = make<BitmapData>(std::max(1, static_cast<int>(std::lround(w))),
+                                    std::max(1, static_cast<int>(std::lround(h))), true, 0);
+        Matrix m(1, 0, 0, 1, useCenterTranslate ? w / 2 : 0, useCenterTranslate ? h / 2 : 0);
+        out->draw(*mc, &m);
+        frames.push_back(out);
+    }
+    return frames;
+}
+
 }  // namespace ketrane::display

@@ -16,6 +16,7 @@
 #include "leaderboard/http/HttpServer.hpp"
 #include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Replies.hpp"
+#include "platform/core/PercentDecode.hpp"
 
 namespace leaderboard {
 
@@ -36,31 +37,9 @@ std::chrono::seconds seconds(int s) { return std::chrono::seconds(s); }
 
 std::string_view view(boost::beast::string_view s) { return {s.data(), s.size()}; }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The path with %XX decoded ('+' stays: it means a space in forms only);
 // empty for a broken escape, which then matches no route.
-std::string decodedPath(std::string_view path) {
-    std::string out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (path[i] != '%') {
-            out += path[i];
-            continue;
-        }
-        if (i + 2 >= path.size()) return {};
-        const int high = hexValue(path[i + 1]);
-        const int low = hexValue(path[i + 2]);
-        if (high < 0 || low < 0) return {};
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
+std::string decodedPath(std::string_view path) { return platform::percentDecoded(path).value_or(""); }
 
 // "http://host/path?q" is the absolute form of "/path?q": HTTP/1.1 servers
 // take both. The authority is not used (nor is the Host header).

@@ -56,6 +56,11 @@ void HeadlessBackend::present(cairo_surface_t* frame) {
     ++presented_;
 }
 
+void HeadlessBackend::presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) {
+    changed_ = changed;
+    present(frame);
+}
+
 void HeadlessBackend::wait(double ms) {
     if (ms > 0) advanceVirtualClock(ms);
 }

@@ -31,7 +31,11 @@ public:
     double now() override;
     void pumpEvents(MainLoop& loop) override;
     void present(cairo_surface_t* frame) override;
+    void presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) override;
     void wait(double ms) override;
+
+    // What the last frame presented changed.
+    const std::vector<PixelRect>& lastChanged() const { return changed_; }
 
     // Runs the action at the loop's next event delivery (injected input).
     void post(std::function<void(MainLoop&)> action);
@@ -49,6 +53,7 @@ private:
     Options options_;
     cairo_surface_t* frame_ = nullptr;
     uint64_t presented_ = 0;
+    std::vector<PixelRect> changed_;
     std::vector<std::function<void(MainLoop&)>> posted_;
 };
 

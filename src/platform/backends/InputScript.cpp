@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/backends/HeadlessBackend.hpp"
+#include "platform/core/Value.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/display/Stage.hpp"
 
@@ -104,6 +105,35 @@ void parseKey(std::string_view spec, InputCommand& cmd) {
     cmd.keyCode = *code;
 }
 
+// What a number may be, by what it stands for: a stage coordinate, a time
+// in milliseconds (the virtual clock must reach it), a count of wheel lines
+// or of frames. Beyond these the player would convert a number it cannot
+// hold, or wait without end.
+struct Range {
+    double low, high;
+};
+constexpr Range COORDINATE{-1e6, 1e6};
+constexpr Range MILLISECONDS{0, 86'400'000};  // a day of virtual time
+constexpr Range WHEEL_LINES{-1e6, 1e6};
+constexpr Range FRAMES{0, 1e6};
+
+Range rangeOf(Kind kind, size_t index) {
+    switch (kind) {
+        case Kind::Wait: return MILLISECONDS;
+        case Kind::Frame: return FRAMES;
+        case Kind::Drag: return index == 4 ? MILLISECONDS : COORDINATE;
+        case Kind::Wheel: return index == 2 ? WHEEL_LINES : COORDINATE;
+        default: return COORDINATE;
+    }
+}
+
+double checked(double v, Range range, std::string_view word, int line) {
+    if (v < range.low || v > range.high)
+        throw InputScriptError(line, "\"" + std::string(word) + "\" is out of range (" + numberToText(range.low) +
+                                         " to " + numberToText(range.high) + ")");
+    return v;
+}
+
 void parseArguments(const CommandSpec& spec, std::string_view rest, InputCommand& cmd) {
     if (spec.numbers < 0) {
         cmd.text = std::string(rest);
@@ -126,7 +156,7 @@ void parseArguments(const CommandSpec& spec, std::string_view rest, InputCommand
     for (auto w : args) {
         auto v = number(w);
         if (!v) throw InputScriptError(cmd.line, "\"" + std::string(w) + "\" is not a number");
-        cmd.numbers.push_back(*v);
+        cmd.numbers.push_back(checked(*v, rangeOf(cmd.kind, cmd.numbers.size()), w, cmd.line));
     }
 }
 
@@ -139,7 +169,7 @@ InputCommand parseLine(std::string_view line, int lineNo) {
     if (!word.empty() && word.front() == '@') {
         auto at = number(word.substr(1));
         if (!at || *at < 0) throw InputScriptError(lineNo, "bad time \"" + std::string(word) + "\"");
-        cmd.at = *at;
+        cmd.at = checked(*at, MILLISECONDS, word, lineNo);
         std::tie(word, rest) = firstWord(trimmed(rest));
     }
     std::string name = lower(word);

@@ -5,6 +5,10 @@
 
 #include <cairo.h>
 
+#include <vector>
+
+#include "platform/display/Damage.hpp"
+
 namespace platform {
 
 class MainLoop;
@@ -25,8 +29,17 @@ public:
     // It stays valid until the next call or until the backend tells the
     // loop to forget it (MainLoop::forgetFrame).
     virtual cairo_surface_t* frameTarget(int /*width*/, int /*height*/) { return nullptr; }
-    // Shows a finished frame; the surface stays the loop's.
+    // Shows a finished frame, all of it; the surface stays the loop's.
     virtual void present(cairo_surface_t* frame) = 0;
+    // Shows a finished frame of which only `changed` differs from the frame
+    // presented before it: rectangles of whole pixels inside the frame that
+    // do not overlap; the whole frame after a new surface or size; empty
+    // for a frame forced when nothing changed. A backend that can send part
+    // of a frame to the screen sends only these; the default shows it all.
+    virtual void presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) {
+        (void)changed;
+        present(frame);
+    }
     // Waits up to ms, or less when events arrive.
     virtual void wait(double ms) = 0;
 };

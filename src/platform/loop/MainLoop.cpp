@@ -134,7 +134,7 @@ void MainLoop::frame(bool force) {
     // A layer placed at whole pixels while it moved is drawn at its exact place once it rests.
     if (!force && !requested && frameFitsWindow() && stamp == compositedStamp_ && !renderer_.settling()) return;
     compositedStamp_ = stamp;
-    composite();
+    composite(force);
 }
 
 bool MainLoop::frameFitsWindow() const {
@@ -142,22 +142,29 @@ bool MainLoop::frameFitsWindow() const {
            cairo_image_surface_get_height(frame_) == stage_->windowHeight();
 }
 
-void MainLoop::composite() {
+// Only what changed is drawn into a surface that holds the last frame; a
+// change that cannot be seen draws and sends nothing, unless forced.
+void MainLoop::composite(bool force) {
     const int w = stage_->windowWidth(), h = stage_->windowHeight();
+    bool fresh = false;
     if (cairo_surface_t* target = backend_->frameTarget(w, h)) {
         if (target != frame_) {
             forgetFrame();
             frame_ = cairo_surface_reference(target);
+            fresh = true;
         }
     } else if (!frame_ || !ownFrame_ || cairo_image_surface_get_width(frame_) != w ||
                cairo_image_surface_get_height(frame_) != h) {
         forgetFrame();
         frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         ownFrame_ = true;
+        fresh = true;
     }
-    renderer_.renderStage(*stage_, frame_);
+    const DamageRegion& changed =
+        fresh ? renderer_.renderStage(*stage_, frame_) : renderer_.renderChanges(*stage_, frame_);
+    if (changed.empty() && !force) return;
     ++composites_;
-    backend_->present(frame_);
+    backend_->presentChanged(frame_, changed.rects());
 }
 
 // --- Pollers --------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Runtime.hpp"
+#include "platform/loop/Polled.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace platform {
@@ -80,21 +81,40 @@ struct HttpClient::Transfer {
     }
 };
 
+// The client as its runtime's loop sees it: polled every turn, busy while
+// transfers are under way.
+class HttpClient::PolledClient final : public Polled {
+public:
+    explicit PolledClient(HttpClient& client)
+        : client_(client), services_(Runtime::current().service<PolledServices>()) {
+        services_.add(*this);
+    }
+    ~PolledClient() override { services_.remove(*this); }
+    PolledClient(const PolledClient&) = delete;
+    PolledClient& operator=(const PolledClient&) = delete;
+    void poll() override { client_.poll(); }
+    bool busy() const override { return client_.pending() > 0; }
+
+private:
+    HttpClient& client_;
+    PolledServices& services_;
+};
+
 HttpClient& HttpClient::instance() { return Runtime::current().service<HttpClient>(); }
 
-HttpClient::HttpClient() : polledBy_(Runtime::current().service<PolledServices>()) {
+HttpClient::HttpClient() {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot start");
     multi_ = curl_multi_init();
     if (!multi_) {
         curl_global_cleanup();
         throw std::runtime_error("libcurl cannot start");
     }
-    polledBy_.add(*this);
+    polled_ = std::make_unique<PolledClient>(*this);
     Runtime::current().dropOnTeardown([this] { return cancelAll(); });
 }
 
 HttpClient::~HttpClient() {
-    polledBy_.remove(*this);
+    polled_.reset();
     transfers_.clear();  // their handles leave the multi handle first
     curl_multi_cleanup(multiOf(multi_));
     curl_global_cleanup();

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/loop/Polled.hpp"
 #include "platform/net/URLRequest.hpp"
 
 namespace platform {
@@ -58,7 +57,7 @@ struct HttpHandlers {
 };
 
 // A service of the runtime, polled by its loop (see Polled).
-class HttpClient : public Polled {
+class HttpClient {
 public:
     using Id = uint64_t;
     // The error code of an answer cut at maxBodyBytes (libcurl's own code
@@ -70,7 +69,7 @@ public:
     // Made by the runtime (Runtime::service); use instance().
     HttpClient();
     // Drops the transfers unannounced.
-    ~HttpClient() override;
+    ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -88,8 +87,7 @@ public:
     size_t pending() const { return transfers_.size(); }
 
     // Non-blocking: performs, then delivers progress and endings.
-    void poll() override;
-    bool busy() const override { return pending() > 0; }
+    void poll();
     // Blocks up to maxMs until a transfer's socket is ready (or returns at
     // once when libcurl wants to be called sooner).
     void wait(int maxMs);
@@ -104,6 +102,7 @@ public:
 
 private:
     struct Transfer;
+    class PolledClient;
 
     void setUp(Transfer& t, const HttpTransfer& request);
     void deliverProgress();
@@ -112,7 +111,7 @@ private:
     void* multi_;  // CURLM*
     std::map<Id, std::unique_ptr<Transfer>> transfers_;
     bool polling_ = false;
-    PolledServices& polledBy_;
+    std::unique_ptr<PolledClient> polled_;  // its entry in the loop's polled services
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "ScopedRestore.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -49,6 +50,61 @@ TEST_F(GameManagerTest, TheNameSurvivesARestart) {
     GameManager::setPlayerName("原始人");
     restart();
     EXPECT_EQ(GameManager::playerName(), "原始人");
+}
+
+// What another program, an old version or a hand edit may have left in the
+// store: each value is taken only as what the game itself would store.
+TEST_F(GameManagerTest, StoredValuesOfTheWrongTypeOrLengthAreNotTakenAsTheyCome) {
+    struct Case {
+        const char* what;
+        std::string storeText;
+        std::string name;   // as read
+        bool keepsGuid;     // the stored identifier is read back
+    };
+    const std::string longName(32 * 1024, 'x');
+    const Case cases[] = {
+        {"a number", R"({"playerName":5,"userGUID":7})", "", false},
+        {"an array", R"({"playerName":["a","b"],"userGUID":["g"]})", "", false},
+        {"an object", R"({"playerName":{},"userGUID":{}})", "", false},
+        {"empty texts", R"({"playerName":"","userGUID":""})", "", false},
+        {"a long name, a long identifier",
+         R"({"playerName":")" + longName + R"(","userGUID":")" + std::string(65, 'a') + R"("})", "xxxxxxxxxx", false},
+        {"eleven characters, one a pair of 16-bit units",
+         R"({"playerName":"一二三四五六七八九𝄞十","userGUID":"g-1"})", "一二三四五六七八九", true},
+        {"fitting values", R"({"playerName":"小明","userGUID":"0a-Z9"})", "小明", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "default.json") << c.storeText;
+        restart();
+        EXPECT_EQ(GameManager::playerName(), c.name);
+        const std::string guid = GameManager::userGUID();
+        EXPECT_FALSE(guid.empty());
+        EXPECT_LE(guid.size(), GameManager::GUID_LIMIT);
+        if (c.keepsGuid) {
+            EXPECT_TRUE(guid == "g-1" || guid == "0a-Z9") << guid;
+        } else {
+            EXPECT_EQ(guid.size(), 36u) << "a new one: " << guid;
+        }
+        EXPECT_EQ(GameManager::userGUID(), guid) << "and kept";
+    }
+}
+
+// A store the game may not read: this run uses an identity of its own and
+// leaves the stored one where it is.
+TEST_F(GameManagerTest, AnUnreadableStoreKeepsItsIdentity) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "default.json");  // a folder where the file belongs
+    restart();
+    testing::internal::CaptureStderr();
+    const std::string guid = GameManager::userGUID();
+    GameManager::setPlayerName("小明");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GameManager::userGUID(), guid) << "the same for the whole run";
+    EXPECT_EQ(GameManager::playerName(), "小明");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "default.json")) << "not replaced";
 }
 
 // The host and both addresses are process-wide: the guards give them back

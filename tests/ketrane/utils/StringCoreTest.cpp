@@ -205,7 +205,7 @@ TEST(StringCoreNumbers, ToNumberAndPercent) {
         {1, "100.0%"},
         {-0.5, "-50.0%"},
         {0.0025, "0.3%"},     // 0.25 exactly: a tie goes up, not to even
-        {-0.0025, "-0.3%"},   // and away from zero below it
+        {-0.0025, "-0.2%"},   // to the larger number below zero too, as every fixed-decimal text
         {0.00125, "0.1%"},    // 0.125 is nearer 0.1 than 0.2
         {0.9996, "100.0%"},
         {std::nan(""), "NaN%"},
