@@ -50,7 +50,7 @@ struct CommandLine::State {
 CommandLine::CommandLine(std::string program, std::string description)
     : state_(std::make_unique<State>(std::move(description), std::move(program))) {
     CLI::App& app = state_->app;
-    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_help_flag("-h,--help", "print this help and exit")->disable_flag_override();
     app.allow_extras();
     app.get_formatter()->column_width(34);
 }
