@@ -198,7 +198,7 @@ void addOptions(platform::CommandLine& line, Settings& s, const Settings* defaul
 
 constexpr const char* DESCRIPTION =
     "kaldora-leaderboard: the leaderboard service of Kaldora.\n\n"
-    "Each option may also be given by its environment variable; a flag wins.";
+    "Each option may also be given by its environment variable; a flag wins.\n";
 
 }  // namespace
 

@@ -68,7 +68,7 @@ void CommandLine::option(const std::string& flag, const std::string& valueName, 
         }
     };
     CLI::Option* option = state_->app.add_option_function<std::string>(flag, applied, shown);
-    option->type_name(valueName)->group(group);
+    option->type_name(valueName)->group(group)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last wins
     if (!env.empty()) state_->variables.push_back({option, env, apply});
 }
 
