@@ -152,6 +152,10 @@ const std::vector<Option>& options() {
         t.push_back({"--trusted-proxy", "KALDORA_LEADERBOARD_TRUSTED_PROXY", "ADDR[,ADDR...]",
                      "proxies whose X-Real-IP header names the client", [](const Settings& s) { return joined(s.trustedProxies); },
                      applyProxies});
+        t.push_back({"--web-root", "KALDORA_LEADERBOARD_WEB_ROOT", "DIR",
+                     "serve this folder's files beside the API (the web edition's page)",
+                     [](const Settings& s) { return s.webRoot.empty() ? std::string("none") : s.webRoot; },
+                     [](Settings& s, std::string_view v) { s.webRoot = std::string(v); }});
         t.push_back({"--help", nullptr, nullptr, "print this help and exit", nullptr,
                      [](Settings& s, std::string_view) { s.help = true; }});
         return t;

@@ -41,6 +41,8 @@ struct Settings {
     int listenBacklog = 4096;  // the kernel caps it at net.core.somaxconn
     RateLimits limits;
     std::vector<std::string> trustedProxies;
+    // A folder whose files are served beside the API (the web edition); empty: none.
+    std::string webRoot;
     bool help = false;
 };
 

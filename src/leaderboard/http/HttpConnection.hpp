@@ -27,6 +27,7 @@
 namespace leaderboard {
 
 class HttpServer;
+class StaticSite;
 class Reactor;
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
@@ -38,6 +39,7 @@ public:
         Log& log;
         HttpServer& server;
         Reactor& reactor;  // whose thread runs this connection
+        const StaticSite* site = nullptr;  // files served beside the API
     };
 
     HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context);
@@ -72,6 +74,8 @@ private:
     void drain();
 
     ServiceRequest serviceRequest() const;
+    // The web root's answer, when the request names one of its files.
+    std::optional<ServiceReply> siteAnswer() const;
     std::optional<ServiceReply> framingFault() const;
     bool headRequest() const;
 

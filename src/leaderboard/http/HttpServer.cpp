@@ -44,7 +44,11 @@ HttpServer::HttpServer(const Settings& settings, Log& log)
       log_(log),
       clients_(settings.trustedProxies),
       reactors_(makeReactors(settings.threads)),
-      acceptor_(reactors_.front()->context()) {}
+      acceptor_(reactors_.front()->context()) {
+    if (settings.webRoot.empty()) return;
+    site_ = StaticSite::load(settings.webRoot);
+    log_.info("serving " + std::to_string(site_->fileCount()) + " files from " + settings.webRoot);
+}
 
 HttpServer::~HttpServer() = default;
 
@@ -101,7 +105,7 @@ void HttpServer::accept() {
             return;
         }
         if (open_ < static_cast<size_t>(settings_.maxConnections)) {
-            const HttpConnection::Context context{*service_, settings_, clients_, log_, *this, reactor};
+            const HttpConnection::Context context{*service_, settings_, clients_, log_, *this, reactor, site_.get()};
             auto connection = std::make_shared<HttpConnection>(std::move(socket), context);
             net::post(reactor.context(), [connection] { connection->start(); });
         }

@@ -18,6 +18,7 @@
 #include "leaderboard/http/ClientAddress.hpp"
 #include "leaderboard/Log.hpp"
 #include "leaderboard/http/Reactor.hpp"
+#include "leaderboard/http/StaticSite.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
 
@@ -55,6 +56,7 @@ private:
     const Settings& settings_;
     Log& log_;
     ClientAddress clients_;
+    std::unique_ptr<StaticSite> site_;  // the web root's files; null without one
     Service* service_ = nullptr;
     // One per thread; the first also accepts.
     std::vector<std::unique_ptr<Reactor>> reactors_;
