@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool nginx
   wrk python3 clang libclang-rt-14-dev
+  emscripten meson gperf autoconf automake libtool dpkg-dev chromium python3-websocket
 )
 
 missing=()

@@ -39,6 +39,10 @@ bool isHostAndPort(std::string_view text);
 // options.window.warnings.
 Options readOptions(std::vector<std::string> args, const platform::EnvironmentLookup& environment);
 
+// Puts the settings in force: the game's, the seed of its random streams
+// and the leaderboard host.
+void applyOptions(const Options& options);
+
 // --help.
 extern const char* const USAGE;
 
