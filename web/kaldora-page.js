@@ -35,7 +35,8 @@ Object.assign(Module, (function () {
     },
     printErr: function (line) { console.warn(line); },
     setStatus: function (text) { status.textContent = text; status.hidden = !text; },
-    preRun: [function () {
+    // Beside the file packager's own step, which loads the font.
+    preRun: (Module.preRun || []).concat([function () {
       ENV.FONTCONFIG_FILE = '/fonts/fonts.conf';
       ENV.KALDORA_DATA_DIR = DATA_DIR;
       FS.mkdir(DATA_DIR);
@@ -45,7 +46,7 @@ Object.assign(Module, (function () {
         if (error) console.warn('kaldora: the local store could not be read:', error);
         removeRunDependency('local-store');
       });
-    }],
+    }]),
     onRuntimeInitialized: function () {
       ready = true;
       status.hidden = true;

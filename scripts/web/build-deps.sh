@@ -59,12 +59,19 @@ cmake_build() { # name dir options...
     -DBUILD_SHARED_LIBS=OFF "$@" &&
   ninja -C "$cache/build/$name" -j "$jobs" install
 }
-meson_build() { # name dir options...
+meson_build() { # name dir options...; libs_only=1: the static libraries and headers alone
   local name=$1 dir=$2; shift 2
-  rm -rf "$cache/build/$name"
-  meson setup "$cache/build/$name" "$dir" --cross-file "$cross" --prefix "$prefix" \
-    --libdir lib --buildtype release --default-library static --wrap-mode nodownload "$@" &&
-  ninja -C "$cache/build/$name" -j "$jobs" install
+  local b=$cache/build/$name
+  rm -rf "$b"
+  meson setup "$b" "$dir" --cross-file "$cross" --prefix "$prefix" \
+    --libdir lib --buildtype release --default-library static --wrap-mode nodownload "$@" || return 1
+  if [ -n "${libs_only:-}" ]; then
+    local targets
+    targets=$(ninja -C "$b" -t targets all | sed -n 's/^\([^:]*\.a\): .*/\1/p') &&
+      ninja -C "$b" -j "$jobs" $targets && meson install -C "$b" --no-rebuild --tags devel
+  else
+    ninja -C "$b" -j "$jobs" install
+  fi
 }
 # Whether the autotools' output is newer than its input: Debian's patches
 # may touch the input, and make would then run an automake we lack.
@@ -118,8 +125,16 @@ build_libffi() {
 }
 # Its lock-free check finds the __sync builtins (which wasm without threads
 # lowers to plain operations) but clang leaves their macro undefined.
-build_glib2.0() { meson_build glib "$(src glib2.0)" -Dc_args="-O2 -D__GCC_HAVE_SYNC_COMPARE_AND_SWAP_4=1" -Dselinux=disabled -Dxattr=false -Dlibmount=disabled -Dman=false -Ddtrace=false -Dsystemtap=false -Dsysprof=disabled -Dgtk_doc=false -Dtests=false -Dinstalled_tests=false -Dnls=disabled -Dlibelf=disabled -Dglib_debug=disabled -Dbsymbolic_functions=false -Dmultiarch=false; }
-build_pango1.0() { meson_build pango "$(src pango1.0)" -Dgtk_doc=false -Dintrospection=disabled -Dinstall-tests=false -Dfontconfig=enabled -Dsysprof=disabled -Dlibthai=disabled -Dcairo=enabled -Dxft=disabled -Dfreetype=enabled; }
+# Only its libraries: its programs (gtester, the gio tools) need processes
+# and threads that the browser lacks.
+build_glib2.0() { libs_only=1 meson_build glib "$(src glib2.0)" -Dc_args="-O2 -D__GCC_HAVE_SYNC_COMPARE_AND_SWAP_4=1" -Dselinux=disabled -Dxattr=false -Dlibmount=disabled -Dman=false -Ddtrace=false -Dsystemtap=false -Dsysprof=disabled -Dgtk_doc=false -Dtests=false -Dinstalled_tests=false -Dnls=disabled -Dlibelf=disabled -Dglib_debug=disabled -Dbsymbolic_functions=false -Dmultiarch=false; }
+# Pango starts threads to initialise fontconfig and to match fonts; the
+# patch does that work in the caller instead (deps/pango-one-thread.patch).
+build_pango1.0() {
+  rm -rf "$cache/build/pango-src" && cp -a "$(src pango1.0)" "$cache/build/pango-src" &&
+  patch -d "$cache/build/pango-src" -p1 < "$here/deps/pango-one-thread.patch" &&
+  libs_only=1 meson_build pango "$cache/build/pango-src" -Dgtk_doc=false -Dintrospection=disabled -Dinstall-tests=false -Dfontconfig=enabled -Dsysprof=disabled -Dlibthai=disabled -Dcairo=enabled -Dxft=disabled -Dfreetype=enabled
+}
 
 build_resolv() {
   mkdir -p "$cache/build/resolv" "$prefix/lib" &&
@@ -128,12 +143,20 @@ build_resolv() {
 }
 
 # The header-only libraries of Debian's -dev packages (installed by
-# install-deps.sh), with their CMake and pkg-config files pointed here.
+# install-deps.sh), linked here with their CMake and pkg-config files.
 build_headers() {
+  # The libraries run on one thread: -pthread in their pkg-config flags
+  # would make every user need shared memory.
+  sed -i 's/ -pthread//g' "$prefix"/lib/pkgconfig/*.pc &&
   mkdir -p "$prefix/include" "$prefix/share/cmake" "$prefix/lib/pkgconfig" &&
-  cp -r /usr/include/nlohmann /usr/include/tsl /usr/include/stb "$prefix/include/" &&
+  for h in nlohmann tsl stb boost; do ln -sfn "/usr/include/$h" "$prefix/include/$h" || return 1; done &&
   cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/tsl-robin-map "$prefix/share/cmake/" &&
-  printf 'prefix=%s\nincludedir=${prefix}/include/stb\n\nName: stb\nDescription: stb headers\nVersion: 0.0\nCflags: -I${includedir}\n' \
+  # Debian's libstb is its headers compiled; so is this one, of stb_image only.
+  mkdir -p "$cache/build/stb" &&
+  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n' > "$cache/build/stb/stb_image.c" &&
+  emcc -O2 -I/usr/include/stb -c "$cache/build/stb/stb_image.c" -o "$cache/build/stb/stb_image.o" &&
+  emar rcs "$prefix/lib/libstb.a" "$cache/build/stb/stb_image.o" &&
+  printf 'prefix=%s\nincludedir=${prefix}/include/stb\n\nName: stb\nDescription: stb_image\nVersion: 0.0\nLibs: -L${prefix}/lib -lstb\nCflags: -I${includedir}\n' \
     "$prefix" > "$prefix/lib/pkgconfig/stb.pc"
 }
 src_name() { case $1 in headers|resolv) echo "$1" ;; *) basename "$(src "$1")" ;; esac; }
