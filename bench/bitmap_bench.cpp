@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "platform/pixels/BitmapData.hpp"
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 
 namespace {
 

@@ -40,13 +40,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/CairoHandles.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/CairoHandles.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/Filters.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"

@@ -20,7 +20,7 @@
 #include "game/view/GameView.hpp"
 #include "game/view/InputScene.hpp"
 #include "game/view/ui/StoryView.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/Input.hpp"

@@ -6,14 +6,17 @@
 //     (motion step, bar values, which cells show), the render pass and the
 //     composite of the stage (goal: under 1 ms; cells outside the box are
 //     hidden, so they are not drawn).
-// The frame figure is split into the tick with its pass and the composite.
+// The frame figure is split into the tick with its pass and the composite;
+// the heap a cell costs is measured last.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 #include <string>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Containers.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/Input.hpp"
@@ -121,5 +124,25 @@ void BM_WheelScrollTickOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WheelScrollTickOnly)->Unit(benchmark::kMicrosecond);
+
+// The heap a cell costs: bytes in use (mallinfo2) with the 10,000-item list
+// built and laid out, less those before it was made, per cell; and the
+// heap the list leaves once taken out and dropped (goal: at most 11 KB a
+// cell, and nothing left behind).
+void BM_HeapPerCell(benchmark::State& state) {
+    Scene scene;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        auto list = scene.build();
+        const size_t built = mallinfo2().uordblks;
+        list->remove();
+        VornUI::render().renderAll();
+        list.reset();
+        const size_t after = mallinfo2().uordblks;
+        state.counters["bytes_per_cell"] = static_cast<double>(built - before) / ITEMS;
+        state.counters["bytes_left"] = static_cast<double>(after) - static_cast<double>(before);
+    }
+}
+BENCHMARK(BM_HeapPerCell)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "game/model/RandomStreams.hpp"
 #include "game/view/GroundTexture.hpp"
 #include "ketrane/manager/UpdateManager.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -93,7 +95,7 @@ void fuzzValidation(std::string_view text) {
 
 void fuzzService(uint8_t pick, std::string_view rest) {
     static MemoryStorage storage;
-    static Log log(std::fopen("/dev/null", "w"));
+    static Log log(open("/dev/null", O_WRONLY));
     static Service service(storage, filter(), RateLimits{0, 0, 0}, log);
     static const char* const methods[] = {"GET", "POST", "HEAD", "PUT"};
     static const char* const paths[] = {FETCH_PATH, SUBMIT_PATH, HEALTH_PATH, "/other"};

@@ -6,13 +6,14 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libcli11-dev
   libsqlite3-dev libpq-dev postgresql
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libboost-dev robin-map-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev
   fonts-wqy-microhei
-  xvfb xauth xdotool nginx
+  xvfb xauth xdotool libx11-dev nginx
   wrk python3 clang libclang-rt-14-dev
+  help2man lintian desktop-file-utils appstream iproute2
   emscripten meson gperf autoconf automake libtool dpkg-dev chromium python3-websocket
 )
 

@@ -80,10 +80,14 @@ Object.assign(Module, (function () {
     }
     M._kaldora_web_resize(width, height, ratio, screen.width, screen.height);
   };
-  M.kaldoraPutFrame = function (pointer, width, height) {
+  M.kaldoraPutFrame = function (pointer, width, height, rects, count) {
     if (width !== canvas.width || height !== canvas.height) return;  // a newer size is on its way
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    const image = new ImageData(pixels, width, height);
+    for (let i = 0; i < count; ++i) {
+      const r = HEAP32.subarray((rects >> 2) + 4 * i, (rects >> 2) + 4 * i + 4);
+      context.putImageData(image, 0, 0, r[0], r[1], r[2], r[3]);
+    }
     M.kaldoraFrames = (M.kaldoraFrames || 0) + 1;
   };
   M.kaldoraCursor = function (hand) { canvas.style.cursor = hand ? 'pointer' : 'default'; };

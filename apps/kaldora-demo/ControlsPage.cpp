@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Callback.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Shape.hpp"
 #include "vornui/VornUI.hpp"
 #include "vornui/components/Button.hpp"

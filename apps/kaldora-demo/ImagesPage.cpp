@@ -6,7 +6,7 @@
 #include "GalleryParts.hpp"
 #include "assets/Embedded.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/net/IOErrorEvent.hpp"
 #include "vornui/VornTheme.hpp"
 #include "vornui/VornUI.hpp"

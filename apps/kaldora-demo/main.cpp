@@ -22,13 +22,14 @@
 
 #include "Gallery.hpp"
 #include "GalleryPages.hpp"
-#include "platform/backends/Backend.hpp"
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/backends/SdlBackend.hpp"
 #include "platform/display/RenderCache.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/backends/WindowOptions.hpp"
+#include "platform/core/CommandLine.hpp"
 #include "vornui/VornTheme.hpp"
 #include "vornui/VornUI.hpp"
 #include "vornui/managers/BackManager.hpp"
@@ -38,18 +39,11 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 
-const char* const USAGE =
-    "Usage: kaldora-demo [--size WxH] [--fullscreen] [--page ID] [--headless --script FILE] [--help]\n"
-    "\n"
+const char* const DESCRIPTION =
     "A gallery of the toolkit: choose a page with the tabs at the top right.\n"
     "The first page has a button and a text field; what happens on each page\n"
     "is printed as lines. The mouse's back button (or the device's Back key)\n"
-    "and closing the window end it.\n"
-    "\n"
-    "  --page ID                 start on that page (default: the first one)\n"
-    "  --headless --script FILE  no window: replay the input script FILE on\n"
-    "                            the virtual clock (see docs/input-script.md)\n"
-    "\n";
+    "and closing the window end it.\n";
 
 // The ids of the gallery's pages, for --help and errors.
 std::string pageIds() {
@@ -82,41 +76,31 @@ int runScript(const std::string& path, const platform::WindowOptions& window, co
     return result.errors.empty() ? 0 : 1;
 }
 
-int run(std::vector<std::string> args) {
+int run(const std::vector<std::string>& args) {
     platform::SdlBackend::Options options;
     options.title = "Kaldora demo";
+    bool headless = false;
+    std::string scriptPath;
+    std::string pageId = demo::galleryPages().front().id;
+    platform::CommandLine line("kaldora-demo", DESCRIPTION);
+    platform::addWindowOptions(line, options.window);
+    line.option("--page", "ID", "", "start on that page (default: the first one)",
+                [&](const std::string& id) { pageId = id; });
+    line.toggle("--headless", "", "no window: replay the script of --script on the virtual clock",
+                [&](bool on) { headless = on; });
+    line.option("--script", "FILE", "", "the input script for --headless (see docs/input-script.md)",
+                [&](const std::string& path) { scriptPath = path; });
+    line.footer(std::string("Pages: ") + pageIds() + "\n\n" + platform::RENDERER_OPTION_HELP + platform::RENDER_CACHE_HELP);
     try {
-        options.window = platform::readWindowOptions(args);
+        if (!line.parse(args, platform::processEnvironment())) {
+            std::cout << line.help();
+            return 0;
+        }
     } catch (const std::invalid_argument& e) {
         std::cerr << "kaldora-demo: " << e.what() << " (see --help)\n";
         return EXIT_USAGE;
     }
     for (const auto& warning : options.window.warnings) std::cerr << "kaldora-demo: " << warning << '\n';
-    bool headless = false;
-    std::string scriptPath;
-    std::string pageId = demo::galleryPages().front().id;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--headless") {
-            headless = true;
-            continue;
-        }
-        if (arg == "--script" && i + 1 < args.size()) {
-            scriptPath = args[++i];
-            continue;
-        }
-        if (arg == "--page" && i + 1 < args.size()) {
-            pageId = args[++i];
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::cout << USAGE << "Pages: " << pageIds() << "\n\n" << platform::WINDOW_OPTIONS_HELP << platform::RENDERER_OPTION_HELP
-                      << platform::RENDER_CACHE_HELP;
-            return 0;
-        }
-        std::cerr << "kaldora-demo: unknown argument \"" << arg << "\" (see --help)\n";
-        return EXIT_USAGE;
-    }
 
     if (headless != !scriptPath.empty()) {
         std::cerr << "kaldora-demo: --headless and --script FILE go together (see --help)\n";

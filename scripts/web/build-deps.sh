@@ -149,8 +149,8 @@ build_headers() {
   # would make every user need shared memory.
   sed -i 's/ -pthread//g' "$prefix"/lib/pkgconfig/*.pc &&
   mkdir -p "$prefix/include" "$prefix/share/cmake" "$prefix/lib/pkgconfig" &&
-  for h in nlohmann tsl stb boost; do ln -sfn "/usr/include/$h" "$prefix/include/$h" || return 1; done &&
-  cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/tsl-robin-map "$prefix/share/cmake/" &&
+  for h in nlohmann tsl stb boost CLI; do ln -sfn "/usr/include/$h" "$prefix/include/$h" || return 1; done &&
+  cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/tsl-robin-map /usr/share/cmake/CLI11 "$prefix/share/cmake/" &&
   # Debian's libstb is its headers compiled; so is this one, of stb_image only.
   mkdir -p "$cache/build/stb" &&
   printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n' > "$cache/build/stb/stb_image.c" &&

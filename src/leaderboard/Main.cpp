@@ -15,6 +15,7 @@
 #include "game/manager/SWordFilter.hpp"
 #include "game/manager/WordList.hpp"
 #include "leaderboard/http/HttpServer.hpp"
+#include "leaderboard/metrics/MetricsServer.hpp"
 #include "leaderboard/SecretMask.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/StopSignals.hpp"
@@ -41,11 +42,20 @@ void stopOnSignal(StopSignals& signals, HttpServer& server, const std::atomic<bo
 int serve(const Settings& settings, StopSignals& signals, Log& log) {
     manager::SWordFilter filter;
     filter.regWords(manager::loadWordList());
-    HttpServer server(settings, log);
+    Metrics metrics;
+    HttpServer server(settings, log, metrics);
     const int port = server.bind();  // a taken port ends the start before the storage is touched
+    std::unique_ptr<MetricsServer> metricsServer;
+    if (!settings.metricsHost.empty()) {
+        metricsServer = std::make_unique<MetricsServer>(settings.metricsHost, settings.metricsPort, metrics);
+        log.info("metrics on " + hostPort(settings.metricsHost, metricsServer->port()) + "/metrics");
+    }
+    metrics.setGauges({[&server] { return static_cast<uint64_t>(server.openConnections()); },
+                       [&log] { return log.droppedLines(); }});
     log.info("storage: " + maskDatabaseUrl(settings.database));
-    const std::unique_ptr<Storage> storage = openStorage(settings);
-    Service service(*storage, filter, settings.limits, log);
+    const std::unique_ptr<Storage> storage =
+        openStorage(settings, [&log](const std::string& line) { log.info("storage: " + line); });
+    Service service(*storage, filter, settings.limits, log, &metrics);
     log.info("listening on " + hostPort(settings.listenHost, port) + " with " + std::to_string(settings.threads) +
              " threads");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace leaderboard {
 
@@ -41,14 +42,24 @@ void RateLimiter::refill(Bucket& bucket, std::chrono::steady_clock::time_point n
 
 // A full bucket holds nothing worth remembering: forgetting it gives the
 // client the same allowance it has anyway. If the shard is still full (many
-// busy addresses at once), it starts afresh so memory stays bounded.
+// busy addresses at once), the quarter of it with the most allowance left
+// is forgotten: they lose the least, and a throttled client, with the
+// least, stays throttled however many new addresses come by.
 void RateLimiter::makeRoom(Shard& shard, std::chrono::steady_clock::time_point now) {
     if (shard.buckets.size() < maxPerShard_) return;
     for (auto it = shard.buckets.begin(); it != shard.buckets.end();) {
         refill(it->second, now);
         it = it->second.tokens >= capacity_ ? shard.buckets.erase(it) : std::next(it);
     }
-    if (shard.buckets.size() >= maxPerShard_) shard.buckets.clear();
+    if (shard.buckets.size() < maxPerShard_) return;
+    using Entry = decltype(shard.buckets)::iterator;
+    std::vector<Entry> entries;
+    entries.reserve(shard.buckets.size());
+    for (auto it = shard.buckets.begin(); it != shard.buckets.end(); ++it) entries.push_back(it);
+    const size_t forget = std::max<size_t>(1, entries.size() / 4);
+    const auto most = [](const Entry& a, const Entry& b) { return a->second.tokens > b->second.tokens; };
+    std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(forget - 1), entries.end(), most);
+    for (size_t i = 0; i < forget; ++i) shard.buckets.erase(entries[i]);
 }
 
 }  // namespace leaderboard

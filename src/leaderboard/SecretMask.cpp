@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/core/PercentDecode.hpp"
+
 namespace leaderboard {
 
 namespace {
@@ -59,21 +61,6 @@ std::string masked(std::string_view url, std::vector<std::string>& hidden) {
     return out;
 }
 
-// "%41" -> "A"; anything else as it is.
-std::string percentDecoded(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 void replaceAll(std::string& text, const std::string& secret) {
     if (secret.empty()) return;
     for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + MASK.size())) {
@@ -93,7 +80,8 @@ std::string hideSecretsOf(std::string_view url, std::string text) {
     masked(url, hidden);
     for (const std::string& secret : hidden) {
         replaceAll(text, secret);
-        replaceAll(text, percentDecoded(secret));
+        // libpq refuses a broken escape, so then only the raw form can show.
+        if (const auto decoded = platform::percentDecoded(secret)) replaceAll(text, *decoded);
     }
     return text;
 }

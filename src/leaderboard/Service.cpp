@@ -32,10 +32,12 @@ bool isFormContent(std::string_view contentType) {
 
 ServiceReply errorReply(int status, std::string_view reason) { return {status, errorJson(reason), {}}; }
 
-Service::Service(Storage& storage, const manager::SWordFilter& filter, const RateLimits& limits, Log& log)
+Service::Service(Storage& storage, const manager::SWordFilter& filter, const RateLimits& limits, Log& log,
+                 Metrics* metrics)
     : storage_(storage),
       filter_(filter),
       log_(log),
+      metrics_(metrics),
       fetchLimit_(limits.fetchPerMinute),
       submitLimit_(limits.submitPerMinute),
       healthzLimit_(limits.healthzPerMinute) {}
@@ -61,10 +63,11 @@ ServiceReply Service::failure(std::exception_ptr error) {
     } catch (const RequestError& e) {
         return errorReply(e.status(), e.what());
     } catch (const StorageError& e) {
-        log_.info(std::string("storage failed: ") + e.what());
+        log_.failure("storage failed", e.what());
+        if (metrics_) metrics_->storageFailed();
         return errorReply(503, "storage unavailable");
     } catch (const std::exception& e) {
-        log_.info(std::string("request failed: ") + e.what());
+        log_.failure("request failed", e.what());
         return errorReply(500, "internal error");
     }
 }

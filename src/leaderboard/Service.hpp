@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "leaderboard/Log.hpp"
+#include "leaderboard/metrics/Metrics.hpp"
 #include "leaderboard/RateLimiter.hpp"
 #include "leaderboard/Settings.hpp"
 #include "leaderboard/Storage.hpp"
@@ -43,7 +44,9 @@ ServiceReply errorReply(int status, std::string_view reason);
 
 class Service {
 public:
-    Service(Storage& storage, const manager::SWordFilter& filter, const RateLimits& limits, Log& log);
+    // `metrics`, when given, counts the storage's failures.
+    Service(Storage& storage, const manager::SWordFilter& filter, const RateLimits& limits, Log& log,
+            Metrics* metrics = nullptr);
 
     using Answer = std::function<void(ServiceReply reply)>;
     // Runs a task on the thread that asked (its event loop).
@@ -67,6 +70,7 @@ private:
     Storage& storage_;
     const manager::SWordFilter& filter_;
     Log& log_;
+    Metrics* metrics_;
     RateLimiter fetchLimit_;
     RateLimiter submitLimit_;
     RateLimiter healthzLimit_;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace leaderboard {
 
@@ -41,14 +43,23 @@ bool isIpAddress(const std::string& text) {
     return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
-void applyListen(Settings& s, std::string_view value) {
+std::pair<std::string, int> hostAndPort(std::string_view value) {
     const size_t colon = value.rfind(':');
     if (colon == std::string_view::npos || colon == 0) throw SettingsError("expected HOST:PORT");
     std::string host(value.substr(0, colon));
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (!isIpAddress(host) && host != "localhost") throw SettingsError("the host must be an IP address or localhost");
-    s.listenPort = parseInt(value.substr(colon + 1), 0, 65535);
-    s.listenHost = host;
+    return {host, parseInt(value.substr(colon + 1), 0, 65535)};
+}
+
+void applyListen(Settings& s, std::string_view value) { std::tie(s.listenHost, s.listenPort) = hostAndPort(value); }
+
+void applyMetricsListen(Settings& s, std::string_view value) {
+    if (value.empty() || value == "off") {
+        s.metricsHost.clear();
+        return;
+    }
+    std::tie(s.metricsHost, s.metricsPort) = hostAndPort(value);
 }
 
 void applyDatabase(Settings& s, std::string_view value) {
@@ -98,7 +109,7 @@ Option limitOption(const char* flag, const char* env, const char* kind, int Rate
 const std::vector<Option>& options() {
     static const std::vector<Option> table = [] {
         std::vector<Option> t;
-        t.reserve(20);
+        t.reserve(24);
         t.push_back({"--listen", "KALDORA_LEADERBOARD_LISTEN", "HOST:PORT", "address to listen on (port 0: any free port)",
                      [](const Settings& s) { return s.listenHost + ":" + std::to_string(s.listenPort); },
                      applyListen});
@@ -139,8 +150,11 @@ const std::vector<Option>& options() {
                      [](const Settings& s) { return std::to_string(s.maxHeaderBytes); },
                      [](Settings& s, std::string_view v) { s.maxHeaderBytes = static_cast<size_t>(parseInt(v, 1024, 65536)); }});
         t.push_back(intOption("--max-connections", "KALDORA_LEADERBOARD_MAX_CONNECTIONS", "N",
-                              "open connections at most; newer ones are closed at once", &Settings::maxConnections, 1,
-                              1'000'000));
+                              "open connections at most; when full, the one idle longest is closed for a new one",
+                              &Settings::maxConnections, 1, 1'000'000));
+        t.push_back(intOption("--max-connections-per-address", "KALDORA_LEADERBOARD_MAX_CONNECTIONS_PER_ADDRESS", "N",
+                              "open connections of one client address at most, trusted proxies apart (0: no share)",
+                              &Settings::maxConnectionsPerAddress, 0, 1'000'000));
         t.push_back(intOption("--backlog", "KALDORA_LEADERBOARD_BACKLOG", "N",
                               "connections the kernel queues before they are accepted", &Settings::listenBacklog, 1,
                               65535));
@@ -152,6 +166,12 @@ const std::vector<Option>& options() {
         t.push_back({"--trusted-proxy", "KALDORA_LEADERBOARD_TRUSTED_PROXY", "ADDR[,ADDR...]",
                      "proxies whose X-Real-IP header names the client", [](const Settings& s) { return joined(s.trustedProxies); },
                      applyProxies});
+        t.push_back({"--metrics-listen", "KALDORA_LEADERBOARD_METRICS_LISTEN", "HOST:PORT",
+                     "where GET /metrics answers in the Prometheus text format (keep it off public addresses)",
+                     [](const Settings& s) {
+                         return s.metricsHost.empty() ? std::string("off") : s.metricsHost + ":" + std::to_string(s.metricsPort);
+                     },
+                     applyMetricsListen});
         t.push_back({"--web-root", "KALDORA_LEADERBOARD_WEB_ROOT", "DIR",
                      "serve this folder's files beside the API (the web edition's page)",
                      [](const Settings& s) { return s.webRoot.empty() ? std::string("none") : s.webRoot; },

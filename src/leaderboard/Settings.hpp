@@ -38,9 +38,15 @@ struct Settings {
     size_t maxBodyBytes = 2048;
     size_t maxHeaderBytes = 8192;  // request line and header fields together
     int maxConnections = 4096;
+    // A browser opens six; a few dozen clients behind one address still
+    // fit. Trusted proxies have no share.
+    int maxConnectionsPerAddress = 64;
     int listenBacklog = 4096;  // the kernel caps it at net.core.somaxconn
     RateLimits limits;
     std::vector<std::string> trustedProxies;
+    // Where GET /metrics answers; no host: nowhere.
+    std::string metricsHost;
+    int metricsPort = 0;
     // A folder whose files are served beside the API (the web edition); empty: none.
     std::string webRoot;
     bool help = false;

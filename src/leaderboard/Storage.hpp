@@ -43,7 +43,15 @@ struct StorageHealth {
 // The storage failed: the request gets 503 and nothing is acknowledged.
 class StorageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `lasting`: the failure will not pass by itself (a constraint broken, a
+    // statement the database refuses, damaged data), unlike a lost
+    // connection, a full disk or a read-only server.
+    explicit StorageError(const std::string& what, bool lasting = false)
+        : std::runtime_error(what), lasting_(lasting) {}
+    bool lasting() const { return lasting_; }
+
+private:
+    bool lasting_;
 };
 
 class Storage {
@@ -69,8 +77,11 @@ public:
     virtual StorageHealth health() = 0;
 };
 
+// A line for the log about what opening the storage found or did.
+using StorageNote = std::function<void(const std::string& line)>;
+
 // Opens (creating or upgrading the schema) the storage that the settings'
 // database names. Raises StorageError.
-std::unique_ptr<Storage> openStorage(const Settings& settings);
+std::unique_ptr<Storage> openStorage(const Settings& settings, const StorageNote& note = {});
 
 }  // namespace leaderboard

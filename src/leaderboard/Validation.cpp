@@ -10,6 +10,7 @@
 #include "game/manager/SWordFilter.hpp"
 #include "leaderboard/RequestError.hpp"
 #include "platform/core/Utf16.hpp"
+#include "platform/core/Utf8.hpp"
 
 namespace leaderboard {
 
@@ -68,21 +69,6 @@ bool isInvisible(char32_t c) {
 // the same name.
 bool isPrivateUse(char32_t c) { return (c >= 0xe000 && c <= 0xf8ff) || c >= 0xf0000; }
 
-// The code points of well-formed UTF-8.
-std::u32string codePoints(std::string_view utf8) {
-    const std::u16string units = platform::toUtf16(utf8);
-    std::u32string out;
-    for (size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u >= 0xd800 && u <= 0xdbff && i + 1 < units.size()) {
-            out += static_cast<char32_t>(0x10000 + ((u - 0xd800) << 10) + (units[++i] - 0xdc00));
-        } else {
-            out += u;
-        }
-    }
-    return out;
-}
-
 // The game filters the name it shows after each change, so a name with a
 // listed word nested in another ("ab" + listed + "cd") comes out clean
 // only when filtering is repeated until nothing changes.
@@ -99,7 +85,7 @@ std::string filteredUntilStable(std::string text, const manager::SWordFilter& fi
 
 std::string cleanName(const std::string& raw, const manager::SWordFilter& filter) {
     if (!isWellFormedUtf8(raw)) refuse("username is not valid UTF-8");
-    const std::u32string points = codePoints(raw);
+    const std::u32string points = platform::codePoints(raw);
     if (std::any_of(points.begin(), points.end(), isControl)) refuse("username holds control characters");
     if (std::any_of(points.begin(), points.end(), isInvisible)) refuse("username holds invisible characters");
     if (std::any_of(points.begin(), points.end(), isPrivateUse)) refuse("username holds private-use characters");
@@ -131,20 +117,6 @@ std::string checkedGuid(const std::string& guid) {
     return guid;
 }
 
-struct Utf8Lead {
-    int extra;             // continuation bytes; -1 for a byte that cannot lead
-    uint32_t payloadMask;  // the lead byte's bits of the code point
-    uint32_t smallest;     // below it the form is overlong
-};
-
-Utf8Lead utf8Lead(unsigned char lead) {
-    if (lead < 0x80) return {0, 0x7f, 0};
-    if ((lead & 0xe0) == 0xc0) return {1, 0x1f, 0x80};
-    if ((lead & 0xf0) == 0xe0) return {2, 0x0f, 0x800};
-    if ((lead & 0xf8) == 0xf0) return {3, 0x07, 0x10000};
-    return {-1, 0, 0};
-}
-
 }  // namespace
 
 Submission validateSubmission(const Form& form, const manager::SWordFilter& filter) {
@@ -173,26 +145,6 @@ FetchRange parseFetchRange(std::string_view query) {
         if (length) range.length = static_cast<int>(std::min<int64_t>(*length, MAX_FETCH_LENGTH));
     }
     return range;
-}
-
-bool isWellFormedUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const Utf8Lead form = utf8Lead(lead);
-        if (form.extra < 0) return false;
-        const auto extra = static_cast<size_t>(form.extra);
-        if (i + extra >= text.size()) return false;
-        uint32_t cp = lead & form.payloadMask;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3fu);
-        }
-        if (cp < form.smallest || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 }  // namespace leaderboard

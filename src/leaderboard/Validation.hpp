@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "leaderboard/http/Form.hpp"
+#include "platform/core/Utf8.hpp"
 
 namespace manager {
 class SWordFilter;
@@ -54,6 +55,6 @@ struct FetchRange {
 FetchRange parseFetchRange(std::string_view query);
 
 // UTF-8 without overlong forms, surrogates or values past U+10FFFF.
-bool isWellFormedUtf8(std::string_view text);
+using platform::isWellFormedUtf8;
 
 }  // namespace leaderboard

@@ -5,7 +5,7 @@
 
 #include "ketrane/display/Draw.hpp"
 #include "platform/core/Reflection.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Stage.hpp"
 #include "vornui/VornUI.hpp"
 #include "vornui/components/Component.hpp"

@@ -16,7 +16,7 @@
 
 #include "platform/core/Callback.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/text/TextFormat.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "ketrane/math/MathCore.hpp"
 #include "platform/core/Event.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/input/KeyboardEvent.hpp"
 #include "vornui/ToolkitClasses.hpp"
 #include "vornui/VornTheme.hpp"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/text/TextFormat.hpp"
 #include "vornui/RootFacade.hpp"

@@ -64,6 +64,15 @@ TEST(KaldoraDemoScript, TheTabsSwitchPagesAndAnUnknownPageIsRefused) {
     EXPECT_EQ(unknown.exitCode, 2);
 }
 
+TEST(KaldoraDemoScript, AFlagTakesItsValueAfterAnEqualsSignToo) {
+    apps_testing::TempDir dir;
+    std::ofstream(dir.path / "wait.txt") << "wait 100\n";
+    auto run = apps_testing::runProgram(
+        KALDORA_DEMO_BINARY, {"--headless", "--script=" + (dir.path / "wait.txt").string(), "--page=layout"}, {}, "");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("page layout\n"));
+}
+
 TEST(KaldoraDemoScript, ABadScriptOrHalfTheFlagsIsRefused) {
     apps_testing::TempDir dir;
     std::ofstream(dir.path / "bad.txt") << "click here\n";

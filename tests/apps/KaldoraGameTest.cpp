@@ -15,7 +15,7 @@
 #include <cairo.h>
 
 #include "../support/RawHttpServer.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "RunProgram.hpp"
 
 namespace {
@@ -30,6 +30,7 @@ using apps_testing::TempDir;
 constexpr const char* NAME_INPUT = "568 420";
 constexpr const char* START_BUTTON = "568 487";
 constexpr const char* CONTINUE_BUTTON = "568 596";
+constexpr const char* ACTION_BUTTON = "568 320";
 
 // A choice for each half-day turn, day first: hunting, collecting by night,
 // a refused hiding by day, hiding and resting.
@@ -86,7 +87,8 @@ std::string panelsOf(const std::string& output) {
             continue;
         }
         if (line == "不能在白天藏。" || line == "再见") continue;
-        if (line.starts_with("保存成功") || line.starts_with("保存失败")) flush();
+        if ((line.starts_with("保存成功") || line.starts_with("保存失败")) && current.ends_with("正在保存分数...\n"))
+            flush();
         current += line + "\n";
         any = true;
         if (line == "正在加载...") flush();
@@ -159,6 +161,24 @@ TEST(KaldoraGame, ASeededGameByClicksAndKeysTellsTheTerminalEditionsStory) {
     }
 }
 
+TEST(KaldoraGame, OfflineTheEndSaysTheScoreIsNotSavedAndTheFarewellLeadsToASecondGame) {
+    // To the end, the panel closed, "再见", the stored name started again,
+    // and the second game's first day hunted.
+    const std::string script = gameScript("小明") + "click " + CONTINUE_BUTTON + "\nclick " + ACTION_BUTTON +
+                               "\nwait 700\nclick " + START_BUTTON + "\nwait 900\nkey A\nwait 100\n";
+    const Played windowed = playWindowed({"--offline", "--seed", "3"}, script);
+    ASSERT_EQ(windowed.run.exitCode, 0) << windowed.run.output;
+    const std::string& t = windowed.transcript;
+    const size_t end = t.find("--------游戏结束--------");
+    ASSERT_NE(end, std::string::npos);
+    const size_t notSaved = t.find("\n----------------\n保存失败（网络问题）\n\n", end);
+    EXPECT_NE(notSaved, std::string::npos) << "the end's panel ends with the line";
+    const size_t second = t.find("寒冬已至", end);
+    ASSERT_NE(second, std::string::npos) << "a second game opened";
+    EXPECT_GT(second, notSaved);
+    EXPECT_THAT(t.substr(second), HasSubstr("\n小明取得食物10。")) << "and plays";
+}
+
 TEST(KaldoraGame, WithTheServiceTheGhostsPlayAndTheStatisticsEndTheTranscript) {
     StubService service;
     const Played windowed = playWindowed({"--server", service.host(), "--seed", "5"}, gameScript("小明"));
@@ -187,6 +207,25 @@ TEST(KaldoraGame, WithoutAServiceTheBuiltInTribePlaysAndTheStorySaysSo) {
     ASSERT_EQ(windowed.run.exitCode, 0);
     EXPECT_THAT(windowed.transcript, StartsWith("正在加载...\n\n寒冬已至"));
     EXPECT_THAT(windowed.transcript, EndsWith("保存失败（网络问题）\n\n"));
+}
+
+TEST(KaldoraGame, EndingRightAfterAScreenSwitchExitsCleanly) {
+    // With a service, whose requests are out while the screens slide: the
+    // script ends, or the Back key leaves, 0.1 s after "开始求生" or "再见".
+    const std::string toStart = "wait 1100\nclick " + std::string(NAME_INPUT) + "\ntype 小明\nclick " + START_BUTTON + "\n";
+    const std::string toFarewell =
+        gameScript("小明") + "click " + CONTINUE_BUTTON + "\nclick " + ACTION_BUTTON + "\n";
+    for (const auto& [what, script] : std::map<std::string, std::string>{{"start", toStart}, {"farewell", toFarewell}}) {
+        for (const char* ending : {"", "key Back\n"}) {
+            SCOPED_TRACE(what + (*ending ? " and Back" : " and the script's end"));
+            StubService service;
+            const Played played = playWindowed({"--server", service.host(), "--seed", "3"}, script + "wait 100\n" + ending);
+            EXPECT_EQ(played.run.exitCode, 0) << played.run.output;
+            if (what == "farewell") {
+                EXPECT_THAT(played.transcript, HasSubstr("保存成功")) << "the end was reached";
+            }
+        }
+    }
 }
 
 TEST(KaldoraGame, AScreenshotWithoutAScriptShowsTheNameScreen) {

@@ -156,16 +156,54 @@ TEST(KaldoraText, TheServerGivesGhostsAtTheStartAndSavesTheResultAtTheEnd) {
     EXPECT_THAT(received[1].body, HasSubstr("username=%E5%B0%8F%E6%98%8E"));
 }
 
+// The service asked is the one the setting names, and --server wins over
+// it; the other is never asked.
+TEST(KaldoraText, TheServiceAskedIsTheHostSettingUnlessServerNamesAnother) {
+    StubLeaderboard setting, flag;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const StubLeaderboard& asked;
+        const StubLeaderboard& ignored;
+    };
+    const Case cases[] = {
+        {"the setting alone", {}, setting, flag},
+        {"--server over the setting", {"--server", flag.host()}, flag, setting},
+    };
+    size_t askedBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir data;
+        const size_t ignoredBefore = c.ignored.received().size();
+        askedBefore = c.asked.received().size();
+        ProgramRun run = runKaldoraText(c.args, {{"KALDORA_DATA_DIR", data.path}, {"KALDORA_LEADERBOARD_HOST", setting.host()}},
+                                        wholeGameInput());
+        EXPECT_EQ(run.exitCode, 0);
+        const auto received = c.asked.received();
+        ASSERT_EQ(received.size(), askedBefore + 2);
+        EXPECT_THAT(received[askedBefore].target, StartsWith("/game/kaldora/v1.1/getPlayers.php?"));
+        EXPECT_EQ(received[askedBefore + 1].target, "/game/kaldora/v1.1/submitPlayer.php");
+        EXPECT_EQ(c.ignored.received().size(), ignoredBefore);
+    }
+}
+
 TEST(KaldoraText, OfflineItAsksNoService) {
-    StubLeaderboard service;
-    TempDir data;
-    ProgramRun run = runKaldoraText({"--offline"}, {{"KALDORA_DATA_DIR", data.path}, {"KALDORA_LEADERBOARD_HOST", service.host()}},
-                                    wholeGameInput());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(service.received().empty());
-    EXPECT_THAT(run.output, Not(HasSubstr("正在加载...")));
-    EXPECT_THAT(run.output, Not(HasSubstr("正在保存分数...")));
-    EXPECT_THAT(run.output, EndsWith("\n再见\n"));
+    // By the flag or by KALDORA_OFFLINE; the end says the score was not saved.
+    for (const char* offline : {"", "1"}) {
+        SCOPED_TRACE(std::string("KALDORA_OFFLINE=") + offline);
+        StubLeaderboard service;
+        TempDir data;
+        ProgramRun run = runKaldoraText(*offline ? std::vector<std::string>{} : std::vector<std::string>{"--offline"},
+                                        {{"KALDORA_DATA_DIR", data.path},
+                                         {"KALDORA_LEADERBOARD_HOST", service.host()},
+                                         {"KALDORA_OFFLINE", offline}},
+                                        wholeGameInput());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(service.received().empty());
+        EXPECT_THAT(run.output, Not(HasSubstr("正在加载...")));
+        EXPECT_THAT(run.output, Not(HasSubstr("正在保存分数...")));
+        EXPECT_THAT(run.output, EndsWith("\n----------------\n保存失败（网络问题）\n再见\n"));
+    }
 }
 
 TEST(KaldoraText, WithTheServiceDownTheGameIsPlayedAndSavingFails) {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "platform/pixels/BitmapData.hpp"
-#include "platform/display/ColorTransform.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/ColorTransform.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 namespace {
 

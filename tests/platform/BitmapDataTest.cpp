@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pixels/BitmapData.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/pixels/BitmapData.hpp"

@@ -7,8 +7,8 @@
 #include "HeadlessStage.hpp"
 #include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Filters.hpp"
-#include "platform/display/Geometry.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Geometry.hpp"
+#include "platform/pixels/Matrix.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 
@@ -176,8 +176,12 @@ TEST_F(DisplayEffects, KeptBitmapFillFollowsPixelsPlacementAndAlpha) {
     ground->setX(10), ground->setY(10);
     stage().addChild(ground);
     const auto& renderer = loop().renderer();
+    // Whole frames: the fill is kept once two passes drew it alike.
     auto settle = [&] {
-        for (int i = 0; i < 3; ++i) loop().runFrame();
+        for (int i = 0; i < 3; ++i) {
+            loop().forgetFrame();
+            loop().runFrame();
+        }
     };
     settle();
     ASSERT_EQ(renderer.cachedLayers(), 1u);

@@ -1,5 +1,6 @@
-// The loop composites a frame only when something on the stage changed, the
-// window was resized or a render pass was asked for.
+// The loop composites a frame only when something on the stage changed where
+// it can be seen, or the window was resized; a render pass asked for sends
+// its event, and what its listeners change is composited.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "HeadlessStage.hpp"
+#include "platform/core/Callback.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
@@ -82,12 +85,60 @@ TEST_F(DrawOnChangeTest, EachKindOfChangeCompositesOnceAndShows) {
     }
 }
 
-TEST_F(DrawOnChangeTest, ARenderRequestAndAResizeEachCompositeOnce) {
+TEST_F(DrawOnChangeTest, ARenderPassCompositesWhatItsListenersChangeAndAResizeCompositesOnce) {
+    bool move = true;
+    square->addEventListener(platform::Event::RENDER, platform::Callback::lambda([&] {
+                                 if (move) square->setX(square->x() + 5);
+                             }));
     stage().invalidate();
     EXPECT_EQ(compositesOver(60), 1u);
+    EXPECT_TRUE(display_testing::colorNear(pixel(22, 5), RED));
+    move = false;
+    stage().invalidate();
+    EXPECT_EQ(compositesOver(60), 0u) << "nothing changed";
     stage().setWindowSize(300, 100);
     EXPECT_EQ(compositesOver(60), 1u);
     EXPECT_EQ(cairo_image_surface_get_width(loop().frameSurface()), 300);
+}
+
+TEST_F(DrawOnChangeTest, AChangeWhollyUnderAnOpaqueCoverIsNotComposited) {
+    // A story panel over the whole stage, its face three containers down.
+    auto cover = make<platform::Sprite>();
+    std::shared_ptr<platform::Sprite> inner = cover;
+    for (int i = 0; i < 2; ++i) {
+        auto deeper = make<platform::Sprite>();
+        inner->addChild(deeper);
+        inner = deeper;
+    }
+    inner->addChild(display_testing::rect(0x202020, 0, 0, 200, 150));
+    stage().addChild(cover);
+    EXPECT_EQ(compositesOver(1), 1u);
+    const uint64_t presented = backend().presentedFrames();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } hidden[] = {
+        {"a node bobbing", [&] { square->setY(square->y() + 1); }},
+        {"an image repainted", [&] { image->fillRect(platform::Rectangle(0, 0, 8, 8), 0xFF000000); }},
+        {"a node removed", [&] { panel->removeChild(tiled); }},
+        {"a node added", [&] { panel->addChild(display_testing::rect(0x00FF00, 30, 30, 9, 9)); }},
+    };
+    for (const auto& c : hidden) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(compositesOver(5), 0u);
+        EXPECT_EQ(backend().presentedFrames(), presented) << "nothing sent";
+    }
+    // The cover moved aside, what changed under it shows; then a change
+    // that reaches past its edge by a pixel is drawn.
+    square->setY(140);
+    EXPECT_EQ(compositesOver(5), 0u) << "still under the cover where it is inside the window";
+    cover->setX(50);
+    EXPECT_EQ(compositesOver(5), 1u);
+    EXPECT_TRUE(display_testing::colorNear(pixel(10, 145), RED));
+    square->setX(31);
+    EXPECT_EQ(compositesOver(5), 1u);
+    EXPECT_TRUE(display_testing::colorNear(pixel(49, 145), RED));
 }
 
 TEST_F(DrawOnChangeTest, AForcedFrameIsCompositedAnyway) {

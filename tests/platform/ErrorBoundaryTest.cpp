@@ -14,9 +14,10 @@
 #include "DebugCapture.hpp"
 #include "InputStage.hpp"
 #include "LocalHttpServer.hpp"
+#include "TcpStates.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/input/MouseEvent.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/loop/Tween.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -164,7 +165,8 @@ TEST(HttpErrorBoundary, AThrowingCompletionCostsTheOtherTransfersOfThePollNothin
         http.start(transfer, throwing);
     }
     // Poll until both requests wait at the gate, let both answers go and
-    // give them time to arrive, then read them with one poll.
+    // wait until both are here (the server closes each connection after its
+    // answer), then read them with one poll.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while ((server.count("/a") == 0 || server.count("/b") == 0) && std::chrono::steady_clock::now() < giveUp) {
         http.poll();
@@ -173,7 +175,11 @@ TEST(HttpErrorBoundary, AThrowingCompletionCostsTheOtherTransfersOfThePollNothin
     gate.awaitWaiting(2);
     gate.release();
     gate.awaitPassed(2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(test_support::waitForTcp([&server](const std::vector<test_support::TcpSocket>& sockets) {
+        return std::count_if(sockets.begin(), sockets.end(), [&server](const test_support::TcpSocket& s) {
+                   return s.remotePort == server.port() && s.state == test_support::TcpSocket::CLOSE_WAIT;
+               }) == 2;
+    })) << "the answers never arrived";
     ASSERT_TRUE(completed.empty());
     http.poll();
 

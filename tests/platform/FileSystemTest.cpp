@@ -7,11 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "ScopedRestore.hpp"
 #include "platform/core/Clock.hpp"
-#include "platform/store/FileStream.hpp"
+#include "platform/net/FileStream.hpp"
 #include "platform/store/FileSystem.hpp"
 #include "platform/net/IOErrorEvent.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {
@@ -113,6 +114,7 @@ TEST_F(FileSystemTest, EachModeOpensAsItsNameSays) {
 TEST_F(FileSystemTest, AnAsynchronousOpenReportsOnTheNextTurn) {
     platform::Runtime runtime;  // its own timers
     platform::useVirtualClock(0);
+    const test_support::OnExit realClock([] { platform::useRealClock(); });
     std::vector<std::string> events;
     auto good = make<FileStream>();
     auto bad = make<FileStream>();
@@ -131,7 +133,6 @@ TEST_F(FileSystemTest, AnAsynchronousOpenReportsOnTheNextTurn) {
     platform::TimerQueue::instance().runDue(platform::milliseconds());
     EXPECT_EQ(events, (std::vector<std::string>{"good open", "bad ioError"}));
     EXPECT_TRUE(good->isOpen());
-    platform::useRealClock();
 }
 
 }  // namespace

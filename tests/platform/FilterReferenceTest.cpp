@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 #include "platform/display/Filters.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 
 #include <gtest/gtest.h>
 

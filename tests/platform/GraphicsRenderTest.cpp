@@ -6,7 +6,7 @@
 #include "HeadlessStage.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/pixels/BitmapData.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 

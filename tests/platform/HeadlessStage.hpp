@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <string>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"
@@ -28,6 +30,25 @@ inline ::testing::AssertionResult colorNear(uint32_t actual, uint32_t expected, 
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// The number of pixels where two frames differ, and the first of them;
+// empty when they are alike.
+inline std::string differences(cairo_surface_t* a, cairo_surface_t* b) {
+    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t pa = platform::surfacePixel(a, x, y), pb = platform::surfacePixel(b, x, y);
+            if (pa == pb) continue;
+            if (count++ == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, " first at (%d, %d): 0x%08x cached, 0x%08x fresh", x, y, pa, pb);
+                first = text;
+            }
+        }
+    return count ? std::to_string(count) + " pixels differ;" + first : "";
 }
 
 // A filled rectangle at (x, y).

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
@@ -84,10 +84,12 @@ TEST_F(IdleLoopTest, AChangeMadeWhileAsleepIsShownAtOnce) {
     const struct {
         const char* what;
         std::function<void()> change;
+        uint64_t composites;
     } changes[] = {
-        {"a node moved", [&] { square->setX(square->x() + 10); }},
-        {"a render request", [&] { stage().invalidate(); }},
-        {"a new window size", [&] { stage().setWindowSize(stage().windowWidth() + 10, 150); }},
+        {"a node moved", [&] { square->setX(square->x() + 10); }, 1},
+        // Its event comes at once; nothing changed, so nothing is drawn.
+        {"a render request", [&] { stage().invalidate(); }, 0},
+        {"a new window size", [&] { stage().setWindowSize(stage().windowWidth() + 10, 150); }, 1},
     };
     double now = platform::milliseconds();
     for (const auto& c : changes) {
@@ -98,7 +100,7 @@ TEST_F(IdleLoopTest, AChangeMadeWhileAsleepIsShownAtOnce) {
         after(300, c.change);
         runUntil(now += 1000);
         EXPECT_EQ(waits, (std::vector<double>{300, 700}));
-        EXPECT_EQ(loop_.compositeCount(), before + 1);
+        EXPECT_EQ(loop_.compositeCount(), before + c.composites);
     }
     EXPECT_EQ(renders, 1);
 }

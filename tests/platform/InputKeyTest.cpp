@@ -5,6 +5,7 @@
 
 #include "InputStage.hpp"
 #include "platform/input/FocusEvent.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/input/KeyboardEvent.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/text/TextField.hpp"
@@ -40,15 +41,26 @@ protected:
     bool preventBack = false;
 };
 
-TEST_F(KeyInput, KeyCodesAreTheRuntimesNumbers) {
-    EXPECT_EQ(Keyboard::Q, 81u);
-    EXPECT_EQ(Keyboard::W, 87u);
-    EXPECT_EQ(Keyboard::A, 65u);
-    EXPECT_EQ(Keyboard::S, 83u);
-    EXPECT_EQ(Keyboard::BACK, 16777238u);
-    EXPECT_EQ(Keyboard::digit(7), 55u);
-    for (uint32_t code : {Keyboard::Q, Keyboard::W, Keyboard::A, Keyboard::S, Keyboard::ENTER}) input().keyDown(code);
-    EXPECT_EQ(codes, (std::vector<uint32_t>{81, 87, 65, 83, 13}));
+// A key pressed as a player's script presses it reaches the stage with the
+// number the game's key table and the Back key's handling are written
+// against, and a listener that compares with the constant hears it.
+TEST_F(KeyInput, APressedKeyArrivesWithTheRuntimesNumberForItAndMatchesItsConstant) {
+    const struct {
+        const char* name;
+        uint32_t code;  // as the game and the toolkit document it
+        uint32_t constant;
+    } cases[] = {
+        {"Q", 81, Keyboard::Q},         {"W", 87, Keyboard::W},         {"A", 65, Keyboard::A},
+        {"S", 83, Keyboard::S},         {"Back", 16777238, Keyboard::BACK}, {"7", 55, Keyboard::digit(7)},
+        {"Enter", 13, Keyboard::ENTER}, {"Escape", 27, Keyboard::ESCAPE},
+    };
+    preventBack = true;  // the script goes on after Back
+    for (const auto& c : cases) {
+        codes.clear();
+        platform::playInputScript(loop(), platform::InputScript::parse(std::string("key ") + c.name));
+        EXPECT_EQ(codes, std::vector<uint32_t>{c.code}) << c.name;
+        EXPECT_EQ(c.constant, c.code) << c.name;
+    }
 }
 
 TEST_F(KeyInput, BackLeavesTheApplicationUnlessAListenerPreventsIt) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "InputStage.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/input/InputHitTest.hpp"
 #include "platform/input/MouseEvent.hpp"
 #include "platform/display/Shape.hpp"

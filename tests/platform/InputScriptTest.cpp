@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "InputStage.hpp"
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/input/KeyboardEvent.hpp"
 #include "platform/input/MouseEvent.hpp"
 #include "platform/text/TextField.hpp"
@@ -67,6 +67,15 @@ TEST(InputScriptParsing, ErrorsNameTheLine) {
         {"# fine\n\n@soon click 1 2", 3, "bad time"},
         {"screenshot   ", 1, "file name"},
         {"drag 1 2 3", 1, "takes 4 or 5"},
+        // Numbers the player could not hold, or a wait without end.
+        {"wheel 10 10 1e12", 1, "\"1e12\" is out of range"},
+        {"move 1 2\nframe 3e9", 2, "\"3e9\" is out of range"},
+        {"drag 1 2 3 4 1e300", 1, "\"1e300\" is out of range"},
+        {"drag 1e300 2 3 4", 1, "out of range"},
+        {"wait 1e300", 1, "out of range (0 to 86400000)"},
+        {"wait -5", 1, "out of range"},
+        {"@1e300 click 1 2", 1, "out of range"},
+        {"click -2e6 0", 1, "out of range"},
     };
     for (const Case& c : cases) {
         try {

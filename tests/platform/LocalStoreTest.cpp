@@ -1,18 +1,24 @@
 #include "platform/store/LocalStore.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ScopedRestore.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/core/Json.hpp"
 
@@ -33,22 +39,6 @@ void writeText(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-// Saves an environment variable and puts it back afterwards.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) value_ = v;
-    }
-    ~SavedVariable() {
-        if (value_) setenv(name_, value_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
-
 // Each test gets a fresh data folder and forgets the stores opened before,
 // so every open reads from disk as a new run would.
 class LocalStoreTest : public ::testing::Test {
@@ -58,7 +48,7 @@ protected:
         folder_ = fs::temp_directory_path() /
                   ("kaldora-store-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         fs::remove_all(folder_);
-        setenv("KALDORA_DATA_DIR", folder_.c_str(), 1);
+        dataDir_.set(folder_.string());
         LocalStore::forgetOpenStores();
     }
     void TearDown() override {
@@ -80,7 +70,7 @@ protected:
     }
 
     fs::path folder_;
-    SavedVariable savedDataDir_{"KALDORA_DATA_DIR"};
+    test_support::ScopedEnv dataDir_{"KALDORA_DATA_DIR"};
 };
 
 TEST_F(LocalStoreTest, MissingFileIsAnEmptyStoreInTheDataFolder) {
@@ -163,6 +153,7 @@ TEST_F(LocalStoreTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
         std::string warning = ::testing::internal::GetCapturedStderr();
 
         EXPECT_TRUE(store->data()->empty()) << text;
+        EXPECT_EQ(store->loaded(), LocalStore::Loaded::Corrupt) << text;
         EXPECT_NE(warning.find("warning"), std::string::npos) << text;
         EXPECT_FALSE(fs::exists(store->file())) << text;
         std::vector<fs::path> copies;
@@ -179,6 +170,61 @@ TEST_F(LocalStoreTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+// Not corrupt, only out of reach: the file is left as it is and never
+// written over, so its content is there again once it can be read. A FIFO
+// would block a reader until somebody writes to it.
+TEST_F(LocalStoreTest, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    std::vector<Case> cases = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p); }},
+    };
+    if (::geteuid() != 0) {  // root reads whatever the permissions say
+        cases.push_back({"a file without read permission", [](const fs::path& p) {
+                             writeText(p, R"({"userGUID":"keep-me"})");
+                             fs::permissions(p, fs::perms::owner_write);
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalStore::forgetOpenStores();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        const fs::path file = folder_ / "default.json";
+        c.make(file);
+        const auto before = fs::status(file).type();
+
+        ::testing::internal::CaptureStderr();
+        auto opening = std::async(std::launch::async, [] { return LocalStore::open("default"); });
+        if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Lets the blocked reader go before failing.
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+            opening.wait();
+            ::testing::internal::GetCapturedStderr();
+            ADD_FAILURE() << "the open blocked";
+            continue;
+        }
+        auto store = opening.get();
+        const std::string warning = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(store->loaded(), LocalStore::Loaded::Unreadable);
+        EXPECT_TRUE(store->data()->empty());
+        EXPECT_NE(warning.find("cannot be read"), std::string::npos) << warning;
+
+        store->data()->set("userGUID", "new");
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(store->flush().starts_with("failed"));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(store->lastFlushFailed());
+        EXPECT_EQ(fs::status(file).type(), before) << "left as it was";
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"default.json"}) << "nothing moved aside";
+        std::error_code ignored;
+        fs::permissions(file, fs::perms::owner_all, ignored);
+    }
+}
+
 TEST_F(LocalStoreTest, FailedWriteIsReportedAndNeverAsSuccess) {
     auto store = LocalStore::open("blocked");
     store->data()->set("v", 1);
@@ -192,6 +238,7 @@ TEST_F(LocalStoreTest, FailedWriteIsReportedAndNeverAsSuccess) {
     std::string status = store->flush();
     std::string warning = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(status.starts_with("failed")) << status;
+    EXPECT_TRUE(store->lastFlushFailed());
     EXPECT_NE(warning.find("warning"), std::string::npos);
     EXPECT_NE(warning.find(status), std::string::npos) << warning;
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"blocked.json"}));  // no temporary file left
@@ -200,7 +247,7 @@ TEST_F(LocalStoreTest, FailedWriteIsReportedAndNeverAsSuccess) {
 TEST_F(LocalStoreTest, DataFolderThatCannotBeMadeFailsTheFlush) {
     fs::create_directories(folder_);
     writeText(folder_ / "plain-file", "x");
-    setenv("KALDORA_DATA_DIR", (folder_ / "plain-file" / "sub").c_str(), 1);
+    dataDir_.set((folder_ / "plain-file" / "sub").string());
     auto store = LocalStore::open("nowhere");
     store->data()->set("v", 1);
     ::testing::internal::CaptureStderr();
@@ -276,20 +323,20 @@ TEST_F(LocalStoreTest, OnlySafeNamesAreAccepted) {
 }
 
 TEST_F(LocalStoreTest, DataDirectoryFollowsTheEnvironment) {
-    SavedVariable xdg("XDG_DATA_HOME");
-    SavedVariable home("HOME");
+    test_support::ScopedEnv xdg("XDG_DATA_HOME");
+    test_support::ScopedEnv home("HOME");
     EXPECT_EQ(dataDirectory(), folder_);
 
-    unsetenv("KALDORA_DATA_DIR");
-    setenv("XDG_DATA_HOME", (folder_ / "xdg").c_str(), 1);
+    dataDir_.unset();
+    xdg.set((folder_ / "xdg").string());
     EXPECT_EQ(dataDirectory(), folder_ / "xdg" / "kaldora");
     EXPECT_TRUE(fs::is_directory(folder_ / "xdg" / "kaldora"));
 
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    setenv("HOME", (folder_ / "home").c_str(), 1);
+    xdg.set("relative/ignored");
+    home.set((folder_ / "home").string());
     EXPECT_EQ(dataDirectory(), folder_ / "home" / ".local" / "share" / "kaldora");
 
-    unsetenv("XDG_DATA_HOME");
+    xdg.unset();
     EXPECT_EQ(dataDirectory(), folder_ / "home" / ".local" / "share" / "kaldora");
 }
 

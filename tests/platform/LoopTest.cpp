@@ -51,8 +51,8 @@ TEST_F(MainLoopTest, OneFrameRunsDueTimersThenTheTickThenTheRenderPass) {
     EXPECT_EQ(log, (std::vector<std::string>{"enterFrame@0", "render@0", "timer@5", "timer@10", "complete@10",
                                              "timeout@16", "enterFrame@16", "render@16", "enterFrame@33"}));
     EXPECT_EQ(loop().frameCount(), 3u);
-    // The two frames with a render request are composited; the third shows nothing new.
-    EXPECT_EQ(backend().presentedFrames(), 2u);
+    // The first frame is composited; the later ones change nothing, so show nothing new.
+    EXPECT_EQ(backend().presentedFrames(), 1u);
 }
 
 TEST_F(MainLoopTest, RenderAskedForDuringTheRenderPassComesNextFrame) {

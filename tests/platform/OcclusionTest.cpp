@@ -87,3 +87,26 @@ TEST_F(Occlusion, AnOpaqueImageAndANestedCoverHideTheStageAndWhatIsBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Occlusion, ACoverIsFoundAtAnyDepth) {
+    // The game's ground lies three containers down; deeper ones hide as well.
+    for (int depth : {1, 3, 6}) {
+        SCOPED_TRACE(depth);
+        open(200, 150);
+        auto ground = rect(0x336699, 0, 0, 200, 150);
+        std::shared_ptr<platform::DisplayObject> cover = ground;
+        for (int i = 0; i < depth; ++i) {
+            auto holder = make<Sprite>();
+            holder->addChild(cover);
+            holder->addChild(rect(0xFFFFFF, 10, 10, 5, 5));  // small: no cover by itself
+            cover = holder;
+        }
+        build(cover);
+        EXPECT_EQ(covered(), 1u) << "the game layer";
+        EXPECT_TRUE(colorNear(pixel(30, 30), 0xFF336699));
+    }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "ScopedRestore.hpp"
 #include "platform/net/OpenUrl.hpp"
 
 namespace {
@@ -54,14 +55,9 @@ protected:
         dir_ = fs::temp_directory_path() / ("kaldora-openurl-" + std::to_string(getpid()));
         fs::create_directories(dir_);
         record_ = dir_ / "arguments";
-        const char* path = std::getenv("PATH");
-        oldPath_ = path ? path : "";
-        setenv("PATH", dir_.c_str(), 1);
+        path_.set(dir_.string());
     }
-    void TearDown() override {
-        setenv("PATH", oldPath_.c_str(), 1);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
 
     // An opener that records its argument count and arguments, one a line.
     void installOpener() {
@@ -86,7 +82,7 @@ protected:
     }
 
     fs::path dir_, record_;
-    std::string oldPath_;
+    test_support::ScopedEnv path_{"PATH"};
 };
 
 TEST_F(OpenUrlTest, TheUrlReachesTheOpenerAsOneUntouchedArgument) {

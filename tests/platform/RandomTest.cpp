@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ScopedRestore.hpp"
 #include "platform/core/Random.hpp"
 
 namespace {
@@ -22,11 +23,11 @@ TEST(Random, SeededSequencesRepeatAndStayInRange) {
 }
 
 TEST(Random, SeedSettingMustBeAWholeNumber) {
-    setenv("KALDORA_SEED", "123", 1);
+    const test_support::ScopedEnv seed("KALDORA_SEED", "123");
     EXPECT_EQ(platform::seedFromEnvironment(), 123u);
-    setenv("KALDORA_SEED", "12x", 1);
+    seed.set("12x");
     EXPECT_EQ(platform::seedFromEnvironment(), std::nullopt);
-    unsetenv("KALDORA_SEED");
+    seed.unset();
     EXPECT_EQ(platform::seedFromEnvironment(), std::nullopt);
 }
 

@@ -17,7 +17,7 @@
 #include "platform/core/Errors.hpp"
 #include "platform/core/Reflection.hpp"
 #include "platform/core/Serialization.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "HeadlessStage.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/CairoHandles.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/CairoHandles.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/Filters.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 #include "platform/display/RenderCache.hpp"
 #include "platform/display/Renderer.hpp"
 #include "platform/display/ScaledImage.hpp"
@@ -23,6 +23,7 @@
 
 namespace {
 
+using display_testing::differences;
 using display_testing::rect;
 using platform::Bitmap;
 using platform::BitmapData;
@@ -36,24 +37,6 @@ std::shared_ptr<BitmapData> checker(uint32_t a, uint32_t b) {
     image->fillRect(platform::Rectangle(0, 0, 2, 2), b);
     image->fillRect(platform::Rectangle(2, 2, 2, 2), b);
     return image;
-}
-
-// The number of pixels where two frames differ, and the first of them.
-std::string differences(cairo_surface_t* a, cairo_surface_t* b) {
-    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t pa = platform::surfacePixel(a, x, y), pb = platform::surfacePixel(b, x, y);
-            if (pa == pb) continue;
-            if (count++ == 0) {
-                char text[96];
-                std::snprintf(text, sizeof text, " first at (%d, %d): 0x%08x cached, 0x%08x fresh", x, y, pa, pb);
-                first = text;
-            }
-        }
-    return count ? std::to_string(count) + " pixels differ;" + first : "";
 }
 
 class CachedAgainstFresh : public display_testing::HeadlessStage {
@@ -116,8 +99,12 @@ protected:
         stage().addChild(veil);
         settle();
     }
+    // Whole frames, so that kept drawings are kept.
     void settle() {
-        for (int i = 0; i < 3; ++i) loop().runFrame();
+        for (int i = 0; i < 3; ++i) {
+            loop().forgetFrame();
+            loop().runFrame();
+        }
     }
     std::string againstFresh() {
         RenderCache cache;
@@ -214,6 +201,43 @@ TEST_F(CachedAgainstFresh, AChangeOfSomeChildrenRefiltersOnlyAroundThem) {
     EXPECT_EQ(renderer.layerPartRenders(), parts + 2);
     EXPECT_EQ(renderer.layerRenders(), whole + 3);
     EXPECT_EQ(againstFresh(), "");
+}
+
+TEST_F(CachedAgainstFresh, AChildChangedUnderALongShadowRefiltersAllTheShadowItMoves) {
+    // Nothing opaque under the children: the shadow has their shape, and
+    // reaches 12 px down and right of them (distance 8, blur 4 twice).
+    auto group = make<Sprite>();
+    auto square = rect(0xE0E040, 10, 10, 20, 20);
+    auto other = rect(0x40E0E0, 60, 10, 16, 16);
+    auto label = make<platform::TextField>();
+    label->setAutoSize("left");
+    label->setText("火");
+    label->setX(10), label->setY(50);
+    group->addChild(square);
+    group->addChild(other);
+    group->addChild(label);
+    group->setFilters({make<platform::DropShadowFilter>(8, 45, 0, 1, 4, 4, 1, 2)});
+    group->setX(15), group->setY(10);
+    stage().addChild(group);
+    settle();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"moved by 30 px", [&] { square->setX(40); }},
+        {"moved by 1 px", [&] { square->setY(11); }},
+        {"hidden", [&] { other->setVisible(false); }},
+        {"autosized text changed", [&] { label->setText("火焰"); }},
+    };
+    const auto& renderer = loop().renderer();
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const uint64_t parts = renderer.layerPartRenders();
+        c.change();
+        loop().runFrame();
+        EXPECT_EQ(renderer.layerPartRenders(), parts + 1) << "re-filtered in part";
+        EXPECT_EQ(againstFresh(), "");
+    }
 }
 
 TEST(RenderCacheBudget, LeastRecentlyUsedGoFirstAndOversizedAreNotKept) {

@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/loop/MainLoop.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/loop/Tween.hpp"
 
@@ -41,6 +42,42 @@ TEST(Runtime, WhatOneLoopScheduledNeverReachesTheNext) {
     second->advance(2000);
     EXPECT_FALSE(fired);
     EXPECT_EQ(node->x(), 0) << "the first loop's tween died with it";
+}
+
+// Owned only by waiting work; as it dies it stops a timer, kills tweens and
+// schedules a call, as a screen does that a screen switch's pending call
+// keeps alive at the end of the program.
+struct HeldByWaitingWork {
+    std::shared_ptr<platform::Timer> timer = make<platform::Timer>(1000.0);
+    std::shared_ptr<platform::Sprite> node = make<platform::Sprite>();
+    bool* died;
+    explicit HeldByWaitingWork(bool* flag) : died(flag) { timer->start(); }
+    ~HeldByWaitingWork() {
+        timer->stop();
+        platform::Tweens::killTweensOf(node);
+        platform::setTimeout(Callback::lambda([] {}), 10);
+        *died = true;
+    }
+};
+
+TEST(Runtime, WhatOnlyWaitingWorkHoldsDiesBeforeTheServicesGo) {
+    for (const char* holder : {"timeout", "tween"}) {
+        SCOPED_TRACE(holder);
+        bool died = false;
+        auto moving = make<platform::Sprite>();
+        {
+            auto loop = headlessLoop();
+            auto held = std::make_shared<HeldByWaitingWork>(&died);
+            if (std::string(holder) == "timeout") {
+                platform::setTimeout(Callback::lambda([held] {}), 500);
+            } else {
+                platform::Tweens::to(moving, 1,
+                                     {.properties = {{"x", 10}}, .onComplete = Callback::lambda([held] {})});
+            }
+            loop->advance(100);
+        }
+        EXPECT_TRUE(died);
+    }
 }
 
 TEST(Runtime, RuntimesNestAndTheOuterOneComesBack) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "InputStage.hpp"
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/text/TextEvent.hpp"
 #include "platform/text/TextField.hpp"
 #include "platform/text/TextRestrict.hpp"

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "TextInk.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace {
 
@@ -380,6 +382,103 @@ TEST(TextLayout, KeepsItsLayoutUntilSomethingChanges) {
     g = layout.generation();
     layout.setBoxWidth(121);
     EXPECT_NE(layout.generation(), g);
+}
+
+}  // namespace
+
+namespace {
+
+// Every line of the layout: where it starts and ends, and where it stands.
+std::vector<std::tuple<size_t, size_t, double, double, double>> linesOf(const TextLayout& layout) {
+    std::vector<std::tuple<size_t, size_t, double, double, double>> out;
+    for (size_t i = 0; i < layout.numLines(); ++i) {
+        const auto& l = layout.line(i);
+        // Rounded: the same line measured by two layouts may differ in the last bits.
+        auto r = [](double v) { return std::round(v * 100) / 100; };
+        out.emplace_back(l.begin, l.end, r(l.x), r(l.y), r(l.width));
+    }
+    return out;
+}
+
+std::string repeated(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST(TextLayout, ALongUnbrokenParagraphWrapsIntoFullLinesThatFitTheBox) {
+    for (const std::string& text : {repeated("abcdefghij", 3000), repeated("篝火部落冬天", 1500)}) {
+        TextLayout layout;
+        layout.setWordWrap(true);
+        layout.setBoxWidth(300);
+        layout.setText(text, style());
+        const double available = 300 - 2 * TextLayout::GUTTER;
+        const size_t n = layout.numLines();
+        ASSERT_GT(n, 50u);
+        EXPECT_EQ(layout.line(0).begin, 0u);
+        EXPECT_EQ(layout.line(n - 1).end, layout.content().length());
+        for (size_t i = 0; i + 1 < n; ++i) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            const auto& l = layout.line(i);
+            ASSERT_EQ(l.end, layout.line(i + 1).begin) << "lines follow each other";
+            EXPECT_DOUBLE_EQ(layout.line(i + 1).y, l.y + l.height());
+            EXPECT_LE(l.width, available + 0.01);
+            // Full: the next character would not have fitted.
+            EXPECT_GT(l.width + layout.charBounds(l.end)->width, available);
+        }
+    }
+}
+
+TEST(TextLayout, AnEditLaysOutAsTheEditedTextLaidOutAfresh) {
+    const std::string words = repeated("the tribe gathers wood ", 60);
+    const std::string text = words + repeated("x", 5000) + "\n" + words + "\n\n" + repeated("火", 900);
+    struct Edit {
+        const char* name;
+        size_t begin, end;
+        std::string insert;
+    };
+    const size_t n = platform::utf16Length(text);
+    const Edit edits[] = {
+        {"typed at the end", n, n, "y"},
+        {"typed in the unbroken run", 2000, 2000, "y"},
+        {"a space into the unbroken run", 3000, 3000, " "},
+        {"a line break deleted", 1380 + 5000, 1380 + 5001, ""},
+        {"a line break inserted", 700, 700, "\n"},
+        {"the start replaced", 0, 4, "A"},
+        {"a pasted run", 100, 100, repeated("z", 7000)},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        TextLayout edited;
+        edited.setWordWrap(true);
+        edited.setBoxWidth(400);
+        edited.setText(text, style());
+        ASSERT_GT(edited.numLines(), 1u);
+        edited.replaceText(e.begin, e.end, e.insert, style());
+        TextLayout fresh;
+        fresh.setWordWrap(true);
+        fresh.setBoxWidth(400);
+        fresh.setText(edited.content().text(), style());
+        EXPECT_EQ(linesOf(edited), linesOf(fresh));
+        EXPECT_DOUBLE_EQ(edited.textHeight(), fresh.textHeight());
+    }
+}
+
+TEST(TextLayout, ATextSetAgainWithMoreAtItsEndLaysOutAsTheWholeText) {
+    TextLayout grown;
+    grown.setWordWrap(true);
+    grown.setBoxWidth(400);
+    std::string story;
+    for (int turn = 0; turn < 4; ++turn) {
+        story += "第" + std::to_string(turn) + "天 " + repeated("名", 400) + " 走进了洞穴。\n";
+        grown.setText(story, style());
+        ASSERT_GT(grown.numLines(), 1u);
+    }
+    TextLayout fresh;
+    fresh.setWordWrap(true);
+    fresh.setBoxWidth(400);
+    fresh.setText(story, style());
+    EXPECT_EQ(linesOf(grown), linesOf(fresh));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "platform/core/Containers.hpp"
 #include "platform/loop/Easing.hpp"
 #include "platform/core/Errors.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/loop/Timer.hpp"
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Processes.hpp"
+#include "RawHttpServer.hpp"
 #include "XWindow.hpp"
 #include "XvfbScreen.hpp"
 
@@ -32,7 +33,7 @@ using smoke::XWindow;
 
 constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 800;
 // Where the game's controls are in its 1136 × 640 window.
-constexpr int NAME_X = 568, NAME_Y = 420, START_Y = 487, CONTINUE_Y = 596;
+constexpr int NAME_X = 568, NAME_Y = 420, START_Y = 487, CONTINUE_Y = 596, ACTION_Y = 320;
 
 int red(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
 int green(uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
@@ -63,10 +64,10 @@ protected:
 
     std::filesystem::path transcriptPath() const { return dir_ / "transcript.txt"; }
 
-    void startGame() {
-        game_ = std::make_unique<Child>(std::vector<std::string>{KALDORA_BINARY, "--offline", "--seed", "3",
-                                                                 "--transcript", transcriptPath().string()},
-                                        env_);
+    void startGame(const std::vector<std::string>& service = {"--offline"}) {
+        std::vector<std::string> args{KALDORA_BINARY, "--seed", "3", "--transcript", transcriptPath().string()};
+        args.insert(args.end(), service.begin(), service.end());
+        game_ = std::make_unique<Child>(args, env_);
         window_ = XWindow::find("^Kaldora$", env_);
         ASSERT_TRUE(window_);
     }
@@ -127,6 +128,60 @@ TEST_F(KaldoraWindowSmokeTest, ANameTypedStartClickedAndKeysPressedPlayTurns) {
     const std::string transcript = readFile(transcriptPath());
     EXPECT_EQ(transcript.find("寒冬已至"), 0u);
     EXPECT_NE(transcript.find("--------天亮了--------"), std::string::npos);
+}
+
+// A service that answers both requests at once, for a game to its end.
+test_support::RawHttpServer answeringService() {
+    return test_support::RawHttpServer([](const test_support::RawRequest& r) -> test_support::RawResponse {
+        if (r.method == "GET") return {200, {}, R"({"result":[]})", true};
+        return {200, {}, R"j({"status":"success","data":{"COUNT(Players)":3,"COUNT(Survive)":1,)j"
+                         R"j("AVG(LiveDays)":5,"COUNT(Chief)":1}})j", true};
+    });
+}
+
+std::string hostOf(const test_support::RawHttpServer& server) {
+    return server.url("").substr(std::string("http://").size());
+}
+
+// With a service, the window closed or SIGTERM 0.1 s after "开始求生" (the
+// fetch of players still out) and after "再见": the game exits with 0.
+TEST_F(KaldoraWindowSmokeTest, EndingRightAfterAScreenSwitchExitsCleanly) {
+    for (const bool farewell : {false, true}) {
+        for (const bool closeWindow : {true, false}) {
+            SCOPED_TRACE(std::string(farewell ? "再见" : "开始求生") + (closeWindow ? ", window closed" : ", SIGTERM"));
+            auto service = answeringService();
+            int silentPort = 0;
+            const int silent = test_support::listenOnLoopback(silentPort);
+            startGame({"--server", farewell ? hostOf(service) : "127.0.0.1:" + std::to_string(silentPort)});
+            ASSERT_TRUE(screenShows([&](const Screenshot& s) { return blue(at(s, 20, 20)) > red(at(s, 20, 20)) + 40; },
+                                    "switch-name-screen"));
+            clickAt(NAME_X, NAME_Y);
+            ASSERT_TRUE(window_->type("Ugg", 30));
+            clickAt(NAME_X, START_Y);
+            if (farewell) {
+                ASSERT_TRUE(transcriptHas("寒冬已至"));
+                // Resting every half; once the hero is dead the continue
+                // button plays on.
+                for (int half = 0; half < 30; ++half) {
+                    key("w");
+                    clickAt(NAME_X, CONTINUE_Y);
+                }
+                ASSERT_TRUE(transcriptHas("保存成功")) << "the end, saved";
+                clickAt(NAME_X, CONTINUE_Y);
+                clickAt(NAME_X, ACTION_Y);
+            }
+            std::this_thread::sleep_for(100ms);
+            if (closeWindow) ASSERT_TRUE(window_->close());
+            else game_->signal(SIGTERM);
+            const auto status = game_->waitForExit(smoke::in(30s));
+            ::close(silent);
+            ASSERT_TRUE(status.has_value()) << "the game ended";
+            EXPECT_TRUE(WIFEXITED(*status)) << "signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+            EXPECT_EQ(WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, 0);
+            game_.reset();
+            std::filesystem::remove(transcriptPath());
+        }
+    }
 }
 
 }  // namespace

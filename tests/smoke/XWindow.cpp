@@ -1,5 +1,8 @@
 #include "XWindow.hpp"
 
+#include <X11/Xlib.h>
+
+#include <cstdlib>
 #include <sstream>
 
 namespace smoke {
@@ -32,6 +35,29 @@ bool XWindow::key(const std::string& name) const { return xdotool({"key", "--win
 
 bool XWindow::type(const std::string& text, int delay) const {
     return xdotool({"type", "--delay", std::to_string(delay), text}).has_value();
+}
+
+bool XWindow::close() const {
+    std::string display;
+    for (const auto& variable : environment_) {
+        if (variable.starts_with("DISPLAY=")) display = variable.substr(8);
+        // Xlib reads the cookie's file from this process's environment.
+        if (variable.starts_with("XAUTHORITY=")) ::setenv("XAUTHORITY", variable.c_str() + 11, 1);
+    }
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    const Window window = std::stoul(id_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
+    XFlush(x);
+    XCloseDisplay(x);
+    return sent;
 }
 
 }  // namespace smoke

@@ -25,6 +25,9 @@ public:
     bool key(const std::string& name) const;
     // Types into the focused window, a key each delay milliseconds.
     bool type(const std::string& text, int delay) const;
+    // Asks the window to close, as a window manager's close button does
+    // (WM_DELETE_WINDOW); true when the request was sent.
+    bool close() const;
 
     // A pixel of the window, in window pixels.
     uint32_t at(const Screenshot& shot, int x, int y) const { return shot.pixel(x_ + x, y_ + y); }

@@ -3,11 +3,13 @@
 // its background colour.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "GenerationStage.hpp"
 #include "platform/core/Containers.hpp"
+#include "platform/core/Reflection.hpp"
 #include "platform/display/Sprite.hpp"
 #include "vornUI2/components/Component.hpp"
 #include "vornUI2/events/VornUIEvent.hpp"
@@ -118,6 +120,27 @@ TEST_F(ComponentGenerations, UnsetBackgroundColourReadsWhiteBehindTheInvisibleDe
     EXPECT_EQ(c->bgColor(), 0x336699u);
     EXPECT_TRUE(c->bgSkin()->visible());
     EXPECT_EQ(c->getChildIndex(c->bgSkin()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolkitEvents, BothGenerationsMadeByClassNameCarryNullAsPayloadAndCopyAsTheirOwnClass) {
+    for (const char* name : {"vornui.events::VornUIEvent", "vornUI2.events::VornUIEvent"}) {
+        SCOPED_TRACE(name);
+        const platform::ClassRecord* record = platform::classByName(name);
+        ASSERT_NE(record, nullptr);
+        const platform::Value type("select");
+        auto made = record->construct(std::span<const platform::Value>(&type, 1)).as<ketrane::events::ObjectEvent>();
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->data.isNull()) << "null, not absent";
+        EXPECT_EQ(made->type(), "select");
+        auto copy = std::dynamic_pointer_cast<ketrane::events::ObjectEvent>(made->clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(&copy->classRecord(), record);
+        EXPECT_TRUE(copy->data.isNull());
+    }
 }
 
 }  // namespace

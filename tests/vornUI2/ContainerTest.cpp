@@ -198,4 +198,28 @@ TEST_F(ContainerGenerations, ParentResizeIsTracedByTheSecond) {
     EXPECT_NE(capture.lines[0].find("[object Container]"), std::string::npos);
 }
 
+// The bubbling resizes of the page's other children are many while a
+// screen settles; the debug line comes once per size of the stage.
+TEST_F(ContainerGenerations, TheResizeLineIsWrittenOncePerSizeOfTheStage) {
+    open(800, 600, "");
+    test_support::DebugCapture capture;
+    auto p = page();
+    auto sibling = make<Container1>();
+    p->addChild(sibling);
+    auto c = makeContainer(Generation::Second);
+    p->addChild(c);
+    pass();
+    for (int i = 0; i < 5; ++i) {
+        sibling->resize();
+        p->resize();
+        pass();
+    }
+    EXPECT_EQ(capture.lines.size(), 1u);
+    stage().setWindowSize(1024, 768);
+    pass();
+    sibling->resize();
+    pass();
+    EXPECT_EQ(capture.lines.size(), 2u) << "the new size, once";
+}
+
 }  // namespace

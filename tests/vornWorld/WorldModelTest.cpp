@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "DebugCapture.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/loop/Tween.hpp"
 #include "vornWorld/concept/physics/SpaceModel.hpp"

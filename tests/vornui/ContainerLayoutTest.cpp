@@ -11,6 +11,7 @@
 #include "platform/core/Containers.hpp"
 #include "platform/core/Reflection.hpp"
 #include "vornui/components/Container.hpp"
+#include "vornui/events/VornUIEvent.hpp"
 
 namespace {
 
@@ -205,6 +206,27 @@ TEST_F(ContainerLayout, CenterXMovesOnlyAtTheNextLayout) {
     EXPECT_EQ(c->x(), 400) << "centerX defers resize, not the layout";
     c->calcSize();
     EXPECT_EQ(c->x(), 500);
+}
+
+TEST_F(ContainerLayout, EveryLayoutOfAPlacedContainerAnnouncesAMoveAndAnUnplacedOneNone) {
+    auto parent = parentOf(1000, 500);
+    auto placed = make<Container>();
+    placed->setLeft(10);
+    placed->setTop(20);
+    auto unplaced = make<Container>();
+    unplaced->setPercentWidth(0.5);
+    parent->addChild(placed);
+    parent->addChild(unplaced);
+    pass();
+    int placedMoves = 0, unplacedMoves = 0;
+    placed->addEventListener(vornui::events::VornUIEvent::MOVE, platform::Callback::lambda([&] { ++placedMoves; }));
+    unplaced->addEventListener(vornui::events::VornUIEvent::MOVE, platform::Callback::lambda([&] { ++unplacedMoves; }));
+    placed->calcSize();
+    unplaced->calcSize();
+    pass();
+    EXPECT_EQ(placed->x(), 10);
+    EXPECT_EQ(placedMoves, 1) << "placed again where it stood, through the position setters";
+    EXPECT_EQ(unplacedMoves, 0) << "nothing places it, so nothing moves it";
 }
 
 TEST_F(ContainerLayout, UnderAPlainNodeTakesItsSize) {

@@ -130,6 +130,31 @@ TEST_F(GroupTest, AToggleGroupPassesEverySelectionOnAndSelectsBeyondItsMax) {
     EXPECT_EQ(takeLog(), (Strings{"vornui_change:0,1,3,4"}));
 }
 
+// Setting indices selects: a member already selected stays selected and
+// says nothing, even when its position comes twice.
+TEST_F(GroupTest, SettingIndicesSelectsTheGivenMembersAndNeverUnselectsOne) {
+    using Positions = std::vector<int32_t>;
+    struct Case {
+        Positions before, set, after;
+        Strings events;
+    };
+    const std::vector<Case> cases = {
+        {{}, {2, 4}, {2, 4}, {"vornui_select:-", "vornui_change:2", "vornui_select:-", "vornui_change:2,4"}},
+        {{0, 2}, {0, 2}, {0, 2}, {}},
+        {{1, 3}, {3, 4}, {1, 3, 4}, {"vornui_select:-", "vornui_change:1,3,4"}},
+        {{}, {3, 3}, {3}, {"vornui_select:-", "vornui_change:3"}},
+    };
+    for (const auto& c : cases) {
+        auto group = toggles(5);
+        group->setIndices(c.before);
+        takeLog();
+        group->setIndices(c.set);
+        EXPECT_EQ(group->indices(), c.after) << ::testing::PrintToString(c.before) << " then "
+                                             << ::testing::PrintToString(c.set);
+        EXPECT_EQ(takeLog(), c.events) << ::testing::PrintToString(c.set);
+    }
+}
+
 TEST_F(GroupTest, MembersJoinOnceAndReplacedMembersAreNoLongerHeard) {
     auto group = toggles(2);
     auto first = group->btnVec()[0];

@@ -238,3 +238,19 @@ TEST_F(LabelTest, CentredChineseTextInAPlainNodeIsCentredOverTheGivenWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LabelTest, TextsSetAndAppendedBetweenPassesReachTheFieldOnceInThePass) {
+    auto label = onStage(make<Label>("第1天"));
+    label->setText(Value("第2天"));
+    label->appendText("，下雪了");
+    label->setText(Value("第3天"));
+    label->appendText("，天晴");
+    EXPECT_EQ(label->textField->text(), "第1天") << "the field waits for the pass";
+    pass();
+    EXPECT_EQ(label->textField->text(), "第3天，天晴");
+    EXPECT_EQ(label->text(), "第3天，天晴");
+}
+
+}  // namespace

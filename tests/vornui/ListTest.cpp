@@ -8,6 +8,7 @@
 
 #include "ScrollFixture.hpp"
 #include "platform/core/Containers.hpp"
+#include "platform/display/Shape.hpp"
 #include "vornui/components/List.hpp"
 #include "vornui/components/ListItem.hpp"
 #include "vornui/components/SimpleScrollBar.hpp"
@@ -181,6 +182,24 @@ TEST_F(ListTest, AListMovesOnlyVerticallyAndShowsOnlyItsVerticalBar) {
     EXPECT_TRUE(list->verticalScrollBar->visible());
     EXPECT_FALSE(list->horizontalScrollBar->visible());
     EXPECT_EQ(list->maxScrollY(), 20 * 60 - 400);
+}
+
+TEST_F(ListTest, ContentAddedOrRemovedBesideTheCellsCountsInTheScrollRange) {
+    auto items = makeArray();
+    for (int i = 0; i < 10; ++i) items->push(Value(i));
+    auto list = placed(Value(items));
+    ASSERT_EQ(list->height(), 400);
+    ASSERT_EQ(list->maxScrollY(), 200);
+    auto tall = make<platform::Shape>();
+    tall->graphics()->beginFill(0x336699);
+    tall->graphics()->drawRect(0, 0, 50, 1000);
+    list->addContent(tall);
+    EXPECT_EQ(list->maxScrollY(), 600);
+    list->setScrollY(550);
+    frames(60);
+    EXPECT_EQ(list->scrollY(), 550) << "within the range, the list stays where it was put";
+    list->removeContent(tall);
+    EXPECT_EQ(list->maxScrollY(), 200);
 }
 
 TEST_F(ListTest, TheCollectionAnnouncesItsChangesInOrderAndPopAndShiftSilently) {

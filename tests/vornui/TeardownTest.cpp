@@ -11,7 +11,10 @@
 #include "platform/display/Shape.hpp"
 #include "vornui/components/Container.hpp"
 #include "vornui/components/Image.hpp"
+#include "vornui/components/Label.hpp"
+#include "vornui/components/List.hpp"
 #include "vornui/components/Page.hpp"
+#include "vornui/VornUI.hpp"
 
 namespace {
 
@@ -118,6 +121,62 @@ TEST_F(Teardown, AScaleChangeRelaysEveryContainerInTheNextPass) {
     pass();
     EXPECT_DOUBLE_EQ(outer->width(), 100 * 0.9375);
     EXPECT_DOUBLE_EQ(inner->width(), 50 * 0.9375);
+}
+
+// The registrations held by the toolkit's dispatcher and the stage (the
+// list is the dispatchers' own, opened to the test through a derived name).
+struct RegistrationsOf : platform::EventDispatcher {
+    using EventDispatcher::registrations;
+};
+size_t rootRegistrations(platform::Stage& stage) {
+    auto of = [](const platform::EventDispatcher& d) { return (d.*&RegistrationsOf::registrations)().size(); };
+    return of(*vornui::VornUI::dispatcher()) + of(stage);
+}
+
+std::shared_ptr<Page> labelsPage() {
+    auto page = make<Page>();
+    for (int i = 0; i < 20; ++i) {
+        auto label = make<vornui::components::Label>();
+        label->setText("line");
+        page->addChild(label);
+    }
+    return page;
+}
+
+std::shared_ptr<Page> listPage() {
+    auto items = platform::makeArray();
+    for (int i = 0; i < 50; ++i) items->push(platform::Value("item"));
+    auto page = make<Page>();
+    auto list = make<vornui::components::List>(platform::Value(items));
+    list->setSize(300, 400);
+    page->addChild(list);
+    return page;
+}
+
+struct ScreenCase {
+    const char* name;
+    std::shared_ptr<Page> (*build)();
+};
+
+TEST_F(Teardown, AScreenTakenOutAndDroppedAtOnceLeavesNoRegistrationOnTheRoot) {
+    for (const ScreenCase& c : {ScreenCase{"labels", labelsPage}, ScreenCase{"list", listPage}}) {
+        SCOPED_TRACE(c.name);
+        pass();
+        const size_t before = rootRegistrations(stage());
+        std::weak_ptr<Page> last;
+        for (int round = 0; round < 30; ++round) {
+            auto page = c.build();
+            stage().addChild(page);
+            pass();
+            last = page;
+            // Its owner lets go as it is taken out: the deferred destroy never runs.
+            stage().removeChild(page);
+            page.reset();
+            pass();
+        }
+        EXPECT_TRUE(last.expired());
+        EXPECT_EQ(rootRegistrations(stage()), before);
+    }
 }
 
 }  // namespace

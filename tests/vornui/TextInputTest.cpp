@@ -225,4 +225,34 @@ TEST_F(TextInputTest, ANonInteractiveTextAreaStillShowsWhatTheProgramSets) {
     }
 }
 
+TEST_F(TextInputTest, ATextAreaKeepsTheCaretInViewAndTheWheelScrollsItByLines) {
+    auto area = make<TextArea>();
+    area->setSize(600, 140);
+    area->setY(200);
+    holder->addChild(area);
+    pass();
+    click(300, 260);
+    ASSERT_TRUE(area->textField->hasFocus());
+    auto& field = *area->textField;
+    for (int line = 1; line <= 12; ++line) {
+        type("第" + std::to_string(line) + "行");
+        if (line < 12) inject([](platform::Input& in) { in.keyDown(platform::Keyboard::ENTER); });
+        pass();
+        // The caret's line, the last one, is fully in view after every pass.
+        ASSERT_EQ(field.bottomScrollV(), field.numLines()) << "after line " << line;
+    }
+    ASSERT_EQ(field.numLines(), 12);
+    const int32_t bottom = field.scrollV();
+    ASSERT_GT(bottom, 1);
+
+    inject([](platform::Input& in) { in.pointerWheel(300, 260, 2); });
+    EXPECT_EQ(field.scrollV(), bottom - 2) << "two lines up";
+    inject([](platform::Input& in) { in.pointerWheel(300, 260, -1); });
+    EXPECT_EQ(field.scrollV(), bottom - 1);
+    inject([](platform::Input& in) { in.pointerWheel(300, 260, 100); });
+    EXPECT_EQ(field.scrollV(), 1) << "no further than the first line";
+    pass();
+    EXPECT_EQ(field.scrollV(), 1) << "a pass keeps where the wheel left it";
+}
+
 }  // namespace

@@ -99,9 +99,31 @@ TEST_F(Theme, NoneKeepsTheScaleSetByHandAndAnnouncesNothing) {
     EXPECT_TRUE(announced.empty());
 }
 
-TEST_F(Theme, TextScaleIsHalfOnADoubleDensityScreen) {
-    open(1136, 640, "minLength", {.contentsScaleFactor = 2, .dpi = 72});
-    EXPECT_DOUBLE_EQ(theme()->textScale(), theme()->scale() / 2);
+// The theme's fonts are as large on the screen whatever its density: the
+// text scale divides the global scale by the physical pixels per stage
+// pixel, and the font size, round(32 x text scale), never falls below 4.
+TEST_F(Theme, TheTextScaleAndFontSizeShrinkWithTheScreensDensity) {
+    const struct {
+        int width, height;
+        double contentsScaleFactor;
+        double scale, textScale;
+        int fontSize;
+    } cases[] = {
+        {1136, 640, 1, 640.0 / 768, 640.0 / 768, 27},
+        {1136, 640, 2, 640.0 / 768, 320.0 / 768, 13},
+        {1136, 640, 3, 640.0 / 768, 640.0 / 768 / 3, 9},
+        {2048, 1536, 2, 2, 1, 32},
+        {200, 100, 2, 100.0 / 768, 50.0 / 768, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                     std::to_string(c.contentsScaleFactor));
+        open(c.width, c.height, "minLength", {.contentsScaleFactor = c.contentsScaleFactor, .dpi = 72});
+        EXPECT_DOUBLE_EQ(theme()->scale(), c.scale);
+        EXPECT_DOUBLE_EQ(theme()->textScale(), c.textScale);
+        EXPECT_EQ(theme()->fontSize, c.fontSize);
+        EXPECT_EQ(theme()->primaryTextFormat->size.value_or(0), c.fontSize);
+    }
 }
 
 TEST_F(Theme, AStageThatScalesItselfGivesScaleOneAndFormatSize24) {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "vornui/VornTheme.hpp"

@@ -22,6 +22,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Chromium  # noqa: E402
+import png  # noqa: E402
 
 NAME = "小明"
 # The choices of the desktop's end-to-end test, one per half day.
@@ -119,7 +120,8 @@ def bytes_loaded(browser):
                if e.get("method") == "Network.loadingFinished")
 
 
-def play(page):
+def play(page, measure):
+    """The game by touch; `measure(page)` runs once mid-game, the panel closed."""
     page.tap(*NAME_INPUT)
     time.sleep(0.2)
     page.call("Input.insertText", text=NAME)  # what a phone's keyboard types into the focused field
@@ -128,7 +130,9 @@ def play(page):
     time.sleep(1.5)  # the screens slide; the tribe is fetched
     page.tap(*CONTINUE_BUTTON)
     time.sleep(0.3)
-    for choice in CHOICES:
+    for turn, choice in enumerate(CHOICES):
+        if turn == len(CHOICES) // 3:
+            measure(page)
         page.tap(*PLACES[choice])
         time.sleep(0.15)
         page.tap(*ACTION_BUTTON)
@@ -136,6 +140,15 @@ def play(page):
         page.tap(*CONTINUE_BUTTON)
         time.sleep(0.25)
     time.sleep(1.5)  # the result is posted and its answer shown
+
+
+def compare_name_screens(binary, seed, folder, out):
+    desktop = os.path.join(out, "desktop-name-screen.png")
+    subprocess.run([binary, "--headless", "--offline", "--seed", str(seed), "--screenshot", desktop], check=True,
+                   env=dict(os.environ, KALDORA_DATA_DIR=os.path.join(folder, "desktop-data")), timeout=60)
+    differ, strongly = png.differing_pixels(png.read(desktop), png.read(os.path.join(out, "web-name-screen.png")))
+    print(f"name screen, browser against desktop at 1136 x 640: {differ} pixels differ, {strongly} of them by more "
+          "than 64 in a channel")
 
 
 def main():
@@ -146,6 +159,7 @@ def main():
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--seed", type=int, default=3)
     parser.add_argument("--out")
+    parser.add_argument("--kaldora", help="the desktop game: its name screen is compared with the browser's")
     o = parser.parse_args()
     failures = []
     with tempfile.TemporaryDirectory(prefix="kaldora-web-") as folder:
@@ -165,8 +179,17 @@ def main():
             to_name = page.evaluate("Module.kaldoraNameScreenAt")
             if o.out:
                 page.screenshot(os.path.join(o.out, "web-name-screen.png"))
-            play(page)
-            frame_ms = page.evaluate("Module._kaldora_web_frame_ms(30)")
+                if o.kaldora:
+                    compare_name_screens(o.kaldora, o.seed, folder, o.out)
+            figures = {}
+
+            def measure(p):
+                figures["frame_ms"] = p.evaluate("Module._kaldora_web_frame_ms(60)")
+                if o.out:
+                    p.screenshot(os.path.join(o.out, "web-mid-game.png"))
+
+            play(page, measure)
+            frame_ms = figures["frame_ms"]
             memory = page.evaluate("({heap: Module.HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0})")
             transcript = "\n".join(page.evaluate("window.kaldoraTranscript")) + "\n"
             if o.out:

@@ -1,9 +1,11 @@
 // What the web build's libc++ (Debian's emscripten 3.1.6, of LLVM 14's
 // time) lacks of C++20 and the program uses: floating-point to_chars and
-// from_chars, and make_unique_for_overwrite. Included first in every file
+// from_chars, make_unique_for_overwrite and the few ranges algorithms
+// named here. Included first in every file
 // of the web build only; the desktop's libstdc++ has them all.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -63,5 +65,19 @@ template <class T>
 unique_ptr<T> make_unique_for_overwrite(size_t n) {
     return unique_ptr<T>(new remove_extent_t<T>[n]);
 }
+
+namespace ranges {
+
+template <class R, class T>
+auto find(R&& range, const T& value) {
+    return std::find(std::begin(range), std::end(range), value);
+}
+
+template <class R, class P>
+bool any_of(R&& range, P predicate) {
+    return std::any_of(std::begin(range), std::end(range), predicate);
+}
+
+}  // namespace ranges
 
 }  // namespace std

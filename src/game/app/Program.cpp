@@ -1,19 +1,25 @@
 #include "game/app/Program.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "game/Main.hpp"
+#include "game/app/LocalLeaderboard.hpp"
 #include "game/app/Options.hpp"
 #include "game/app/Transcript.hpp"
-#include "platform/backends/Backend.hpp"
+#include "game/manager/GameManager.hpp"
+#include "game/model/LeaderboardClient.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/backends/SdlBackend.hpp"
 #include "platform/display/RenderCache.hpp"
 #include "platform/display/Stage.hpp"
-#include "platform/input/InputScript.hpp"
+#include "platform/backends/InputScript.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "platform/store/LocalStore.hpp"
 
 namespace app {
 
@@ -40,6 +46,22 @@ bool writeScreenshot(const platform::HeadlessBackend& backend, const std::string
     if (backend.writePng(path)) return true;
     std::cerr << "kaldora: could not write the screenshot " << path << '\n';
     return false;
+}
+
+// The local service the installed game brings along, when it needs one.
+std::unique_ptr<LocalLeaderboard> startLocalLeaderboard(const Options& o) {
+    LocalLeaderboard::Plan plan;
+    plan.host = manager::GameManager::API_HOST_URL;
+    plan.defaultHost = manager::GameManager::API_HOST_LOCAL_URL;
+    plan.offline = o.settings.offline;
+    plan.program = LocalLeaderboard::besideThisProgram();
+    plan.dataFolder = platform::dataDirectory();
+    plan.readyWithin = std::chrono::milliseconds(static_cast<int64_t>(model::LeaderboardClient::FETCH_TIME_OUT));
+    std::ostringstream notes;
+    auto service = LocalLeaderboard::startIfNeeded(plan, notes);
+    std::istringstream lines(notes.str());
+    for (std::string line; std::getline(lines, line);) std::cerr << "kaldora: " << line << '\n';
+    return service;
 }
 
 // Headless: the script on the virtual clock, or only the first frame of
@@ -109,7 +131,7 @@ int runProgram(const std::vector<std::string>& args) {
     }
     if (o.help) {
         std::cout << USAGE << platform::WINDOW_OPTIONS_HELP << platform::RENDERER_OPTION_HELP
-                  << platform::RENDER_CACHE_HELP << ENVIRONMENT_HELP;
+                  << platform::RENDER_CACHE_HELP << ENVIRONMENT_HELP << LOCAL_LEADERBOARD_HELP;
         return 0;
     }
     for (const auto& warning : o.window.warnings) std::cerr << "kaldora: " << warning << '\n';
@@ -118,6 +140,7 @@ int runProgram(const std::vector<std::string>& args) {
         return 1;
     }
     applyOptions(o);
+    const auto localLeaderboard = startLocalLeaderboard(o);  // stopped when the game ends
     try {
         return o.headless ? runHeadless(o) : runWindow(o);
     } catch (const platform::InputScriptError& e) {

@@ -1,9 +1,12 @@
 #include "game/manager/GameManager.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "ketrane/manager/SingletonManager.hpp"
 #include "platform/core/Guid.hpp"
+#include "platform/core/Utf16.hpp"
 
 namespace manager {
 
@@ -33,18 +36,42 @@ void GameManager::init() {
 
 void GameManager::setRemoteHost(const std::string& host) { API_HOST_REMOTE_URL = API_HOST_URL = host; }
 
-std::string GameManager::playerName() { return store().getData("playerName", "").toString(); }
+namespace {
+bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// Cut to the limit in 16-bit units, never inside a character.
+std::string cutName(const std::string& name) {
+    if (name.size() <= GameManager::NAME_LIMIT) return name;  // fewer bytes than units cannot be over
+    std::u16string units = platform::toUtf16(name);
+    if (units.size() <= GameManager::NAME_LIMIT) return name;
+    const size_t limit = GameManager::NAME_LIMIT;
+    units.resize(isHighSurrogate(units[limit - 1]) ? limit - 1 : limit);
+    return platform::toUtf8(units);
+}
+
+bool isIdentifier(const platform::Value& v) {
+    if (!v.isText()) return false;
+    const std::string& text = v.asText();
+    return !text.empty() && text.size() <= GameManager::GUID_LIMIT &&
+           std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
+}
+}  // namespace
+
+std::string GameManager::playerName() {
+    const platform::Value stored = store().getData("playerName", "");
+    return stored.isText() ? cutName(stored.asText()) : std::string();
+}
 
 void GameManager::setPlayerName(const std::string& name) { store().setData("playerName", name); }
 
 std::string GameManager::userGUID() {
     platform::Value stored = store().getData("userGUID");
-    if (stored.isNullish()) {
+    if (!isIdentifier(stored)) {
         std::string guid = platform::makeGuid();
         store().setData("userGUID", guid);
         return guid;
     }
-    return stored.toString();
+    return stored.asText();
 }
 
 }  // namespace manager

@@ -37,11 +37,19 @@ public:
     // Points both the remote and the current host at another service.
     static void setRemoteHost(const std::string& host);
 
-    // The name the player last started a game with; "" on a fresh store.
+    // At most this many 16-bit units, as the name input takes.
+    static constexpr size_t NAME_LIMIT = 10;
+    // Longest identifier taken from the store (the service's limit).
+    static constexpr size_t GUID_LIMIT = 64;
+
+    // The name the player last started a game with, cut to NAME_LIMIT; ""
+    // on a fresh store and for a stored value that is no text.
     static std::string playerName();
     // Stored and written to disk at once.
     static void setPlayerName(const std::string& name);
-    // This installation's identifier, made and stored on the first read.
+    // This installation's identifier, made and stored on the first read, and
+    // made anew for a stored value that is no identifier (not a text of 1 to
+    // GUID_LIMIT letters, digits and '-').
     static std::string userGUID();
 };
 

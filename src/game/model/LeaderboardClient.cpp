@@ -157,8 +157,14 @@ bool LeaderboardClient::appendStatistics(const Value& data) {
     const auto survivors = countOf(counts, "COUNT(Survive)");
     const auto averageDays = countOf(counts, "AVG(LiveDays)");
     const auto chiefs = countOf(counts, "COUNT(Chief)");
-    // No rate can be made of an answer without players (this game is one).
-    if (!players || !survivors || !averageDays || !chiefs || *players <= 0) return false;
+    if (!players || !survivors || !averageDays || !chiefs) return false;
+    // Numbers that stored games cannot give are the service's fault: whole
+    // counts, at least this game among the players, no more survivors or
+    // hiders than players, no negative days.
+    const auto isCount = [](double n) { return n >= 0 && std::floor(n) == n; };
+    if (!isCount(*players) || !isCount(*survivors) || !isCount(*chiefs) || *players < 1 || *survivors > *players ||
+        *chiefs > *players || *averageDays < 0)
+        return false;
     using NumberFormat::plain;
     using NumberFormat::twoSignificant;
     StoryLog& story = _game.story();

@@ -1,6 +1,7 @@
 #include "game/terminal/TerminalGame.hpp"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -18,9 +19,11 @@
 #include "game/manager/Singletons.hpp"
 #include "game/model/GameObserver.hpp"
 #include "game/model/LeaderboardClient.hpp"
+#include "game/model/OfflinePlay.hpp"
 #include "game/model/RandomStreams.hpp"
 #include "game/model/SurvivalGame.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/core/CommandLine.hpp"
 #include "platform/core/Utf16.hpp"
 
 namespace terminal {
@@ -32,9 +35,7 @@ using model::SurvivalGame;
 constexpr size_t NAME_LIMIT = 10;  // 16-bit units, as the name input counts
 constexpr int EXIT_USAGE = 2;
 
-const char* const USAGE =
-    "Usage: kaldora-text [--name NAME] [--seed N] [--server HOST:PORT | --offline] [--help]\n"
-    "\n"
+const char* const DESCRIPTION =
     "Kaldora in a terminal: keep your caveman and his tribe alive through a\n"
     "fourteen-day winter. Each line of input is one choice for the coming\n"
     "half-day; after every turn its story is printed.\n"
@@ -50,23 +51,14 @@ const char* const USAGE =
     "or at the end of input. Earlier players stored by the leaderboard\n"
     "service join the tribe as ghosts, and at the end your result is saved\n"
     "there and the service's statistics are shown. Without the service the\n"
-    "tribe is made of built-in members.\n"
-    "\n"
-    "Options:\n"
-    "  --name NAME  the caveman's name (word-filtered, at most 10 characters);\n"
-    "               without it the game asks, offering the stored name\n"
-    "  --seed N     replay a game: the tribe draw and every death roll follow\n"
-    "               the whole number N (overrides KALDORA_SEED)\n"
-    "  --server HOST:PORT\n"
-    "               the leaderboard service to use (overrides\n"
-    "               KALDORA_LEADERBOARD_HOST; default 127.0.0.1:8080)\n"
-    "  --offline    play without the leaderboard service\n"
-    "  --help       this text\n"
-    "\n"
+    "tribe is made of built-in members.\n";
+
+const char* const ENVIRONMENT =
     "Environment:\n"
     "  KALDORA_SEED       as --seed\n"
     "  KALDORA_LEADERBOARD_HOST\n"
     "                     as --server\n"
+    "  KALDORA_OFFLINE=1  as --offline\n"
     "  KALDORA_DATA_DIR   folder of the local store (the stored name and the\n"
     "                     player identifier)\n"
     "  KALDORA_WORD_LIST  a JSON array of words to keep out of names, instead\n"
@@ -78,6 +70,7 @@ struct Options {
     std::optional<std::string> server;
     bool offline = false;
     bool help = false;
+    std::string usage;  // --help's text
 };
 
 // The same check of HOST:PORT as the windowed game's.
@@ -90,37 +83,41 @@ std::optional<uint64_t> parseSeed(std::string_view text) {
     return seed;
 }
 
-// The value of "--flag VALUE" or "--flag=VALUE", advancing past it.
-std::optional<std::string> flagValue(std::string_view flag, int argc, char** argv, int& i) {
-    std::string_view arg = argv[i];
-    if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=')
-        return std::string(arg.substr(flag.size() + 1));
-    if (arg != flag) return std::nullopt;
-    if (i + 1 >= argc) throw std::invalid_argument(std::string(flag) + " needs a value");
-    return std::string(argv[++i]);
-}
-
+// The flags; KALDORA_SEED and KALDORA_LEADERBOARD_HOST are the game
+// settings' to read, KALDORA_OFFLINE is read here after the flags.
 Options parseOptions(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (auto name = flagValue("--name", argc, argv, i)) {
-            options.name = *name;
-        } else if (auto seed = flagValue("--seed", argc, argv, i)) {
-            options.seed = parseSeed(*seed);
-            if (!options.seed) throw std::invalid_argument("--seed needs a whole number, not \"" + *seed + "\"");
-        } else if (auto server = flagValue("--server", argc, argv, i)) {
-            if (!isHostAndPort(*server)) throw std::invalid_argument("--server needs HOST:PORT, not \"" + *server + "\"");
-            options.server = *server;
-        } else if (arg == "--offline") {
-            options.offline = true;
-        } else {
-            throw std::invalid_argument("unknown argument \"" + std::string(arg) + "\"");
-        }
+    platform::CommandLine line("kaldora-text", DESCRIPTION);
+    line.option("--name", "NAME", "",
+                "the caveman's name (word-filtered, at most 10 characters); without it the game asks, offering the "
+                "stored name",
+                [&](const std::string& name) { options.name = name; });
+    line.option("--seed", "N", "", "replay a game: the tribe draw and every death roll follow the whole number N "
+                "(overrides KALDORA_SEED)",
+                [&](const std::string& text) {
+                    options.seed = parseSeed(text);
+                    if (!options.seed) throw std::invalid_argument("needs a whole number, not \"" + text + "\"");
+                });
+    line.option("--server", "HOST:PORT", "",
+                "the leaderboard service to use (overrides KALDORA_LEADERBOARD_HOST; default 127.0.0.1:8080)",
+                [&](const std::string& server) {
+                    if (!isHostAndPort(server)) throw std::invalid_argument("needs HOST:PORT, not \"" + server + "\"");
+                    options.server = server;
+                });
+    line.toggle("--offline", "", "play without the leaderboard service (KALDORA_OFFLINE=1)",
+                [&](bool on) { options.offline = on; });
+    line.footer(ENVIRONMENT);
+    options.help = !line.parse(std::vector<std::string>(argv + 1, argv + argc), platform::processEnvironment());
+    if (options.help) {
+        options.usage = line.help();
+        return options;
     }
     if (options.server && options.offline) throw std::invalid_argument("--server and --offline exclude each other");
+    // As for the windowed game: a server named on the command line outranks KALDORA_OFFLINE.
+    const char* offline = std::getenv("KALDORA_OFFLINE");
+    if (!options.server && offline && (std::string_view(offline) == "1" || std::string_view(offline) == "true" ||
+                                       std::string_view(offline) == "yes"))
+        options.offline = true;
     return options;
 }
 
@@ -255,7 +252,7 @@ int play(std::istream& in, std::ostream& out, bool online) {
         screen.printPendingStory(game.story());
         awaitService(*client);
     } else {
-        game.startGame({manager::GameManager::playerName(), manager::GameManager::userGUID(), {}, {}});
+        model::playOffline(game, screen);
     }
     screen.printPendingStory(game.story());
     std::string line;
@@ -285,7 +282,7 @@ int run(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (options.help) {
-        std::cout << USAGE;
+        std::cout << options.usage;
         return 0;
     }
     // Both streams from the seed, as the windowed game seeds them.

@@ -7,6 +7,7 @@
 #include "game/manager/GameManager.hpp"
 #include "game/manager/Singletons.hpp"
 #include "game/model/NumberFormat.hpp"
+#include "game/model/OfflinePlay.hpp"
 #include "game/view/InputScene.hpp"
 #include "game/view/SpaceView.hpp"
 #include "game/view/building/Buildings.hpp"
@@ -18,7 +19,7 @@
 #include "ketrane/tween/ViewSwitcher.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/display/Filters.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/KeyboardEvent.hpp"
@@ -107,7 +108,7 @@ void GameView::start() {
     });
     _game.setObserver(this);
     if (app::Settings::current().offline) {
-        _game.startGame({manager::GameManager::playerName(), manager::GameManager::userGUID(), {}, {}});
+        model::playOffline(_game, *this);
     } else {
         // Listens to request failures, shows the loading text, fetches the tribe.
         _client = std::make_shared<model::LeaderboardClient>(_game, *this, manager::Singletons::requestManager());
@@ -122,10 +123,6 @@ void GameView::createScene() {
     gameLayer->setWidth(DESIGN_WIDTH);
     gameLayer->setHeight(DESIGN_HEIGHT);
     addChild(gameLayer);
-    bars = make<platform::Sprite>();
-    bars->setMouseEnabled(false);
-    bars->setMouseChildren(false);
-    addChild(bars);
 
     _spaceView = make<SpaceView>();
     gameLayer->addChild(_spaceView);
@@ -140,10 +137,12 @@ void GameView::createScene() {
     fitScene();
 }
 
-// The design area scaled by f = min(W / 1136, H / 640) and centred, with
-// bars beside it, and the mask over the whole stage. Done when the scene is
-// built and again whenever the window changes size, so a resized window
-// never shows a stale layout.
+// The design area scaled by f = min(W / 1136, H / 640) and centred, and the
+// mask over the whole stage. Beside the design area the play field itself
+// shows: its ground reaches 1000 beyond every edge, so the day label and
+// the description area stand on the field at any stage shape, and nothing
+// needs clipping. Done when the scene is built and again whenever the
+// window changes size, so a resized window never shows a stale layout.
 void GameView::fitScene() {
     const double w = VornUI::stageWidth(), h = VornUI::stageHeight();
     const double f = std::min(w / DESIGN_WIDTH, h / DESIGN_HEIGHT);
@@ -151,7 +150,6 @@ void GameView::fitScene() {
     gameLayer->setScaleY(f);
     gameLayer->setX((w - DESIGN_WIDTH * f) / 2);
     gameLayer->setY((h - DESIGN_HEIGHT * f) / 2);
-    drawBars(w, h, f);
     auto& mask = *nightMask->graphics();
     mask.clear();
     mask.beginFill(0x000000, NIGHT_MASK_ALPHA);
@@ -161,26 +159,6 @@ void GameView::fitScene() {
 }
 
 void GameView::onStageResize(const std::shared_ptr<platform::Event>&) { fitScene(); }
-
-// Black bars over what lies beside the design area (the ground reaches
-// beyond it). Two filled rectangles cost next to nothing, where clipping the
-// game layer would composite the whole field off screen every frame.
-void GameView::drawBars(double w, double h, double f) {
-    const double x = gameLayer->x(), y = gameLayer->y();
-    const double right = x + DESIGN_WIDTH * f, bottom = y + DESIGN_HEIGHT * f;
-    auto& g = *bars->graphics();
-    g.clear();
-    g.beginFill(0x000000);
-    if (x > 0) {
-        g.drawRect(0, 0, x, h);
-        g.drawRect(right, 0, w - right, h);
-    }
-    if (y > 0) {
-        g.drawRect(0, 0, w, y);
-        g.drawRect(0, bottom, w, h - bottom);
-    }
-    g.endFill();
-}
 
 void GameView::createBuildings() {
     auto place = [this](const auto& building, model::FieldPosition at, Place kind) {

@@ -102,8 +102,6 @@ public:
 
     // --- What the screen shows (read by tests) -------------------------------------
     std::shared_ptr<vornui::components::Container> gameLayer;
-    // Black bars beside the design area when the stage's shape differs.
-    std::shared_ptr<platform::Sprite> bars;
     // Takes no pointer input: clicks at night reach the field beneath.
     std::shared_ptr<platform::Sprite> nightMask;
     std::shared_ptr<vornui::components::Page> uiLayer;
@@ -132,7 +130,6 @@ private:
     void onAddedToStage(const std::shared_ptr<platform::Event>& event);
     void start();
     void fitScene();
-    void drawBars(double w, double h, double f);
     void onStageResize(const std::shared_ptr<platform::Event>& event);
     void createBuildings();
     void createMembers();

@@ -1,7 +1,7 @@
 #include "game/view/GroundTexture.hpp"
 
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 
 namespace view {
 

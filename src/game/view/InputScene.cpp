@@ -7,15 +7,23 @@
 #include "game/manager/Singletons.hpp"
 #include "game/view/GameView.hpp"
 #include "game/view/Pictures.hpp"
+#include "ketrane/manager/SingletonManager.hpp"
 #include "ketrane/tween/ViewSwitcher.hpp"
 #include "platform/core/Callback.hpp"
-#include "platform/display/Geometry.hpp"
 #include "platform/display/Shape.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/input/KeyboardEvent.hpp"
+#include "platform/loop/Timer.hpp"
 #include "platform/net/OpenUrl.hpp"
+#include "platform/pixels/Geometry.hpp"
+#include "platform/store/LocalStore.hpp"
+#include "platform/text/TextField.hpp"
 #include "vornUI2/components/Label.hpp"
 #include "vornui/VornUI.hpp"
 #include "vornui/components/Button.hpp"
 #include "vornui/components/Image.hpp"
+#include "vornui/components/Label.hpp"
 #include "vornui/components/TextInput.hpp"
 
 namespace view {
@@ -56,9 +64,8 @@ std::shared_ptr<platform::Shape> nameFieldBackground() {
     return shape;
 }
 
-Callback opener(const std::string& url) {
-    return Callback::lambda([url] { platform::openURL(url); });
-}
+// Dark red: reads on the snow and the sky of the title picture.
+constexpr uint32_t NOTICE_COLOUR = 0xA00000;
 
 }  // namespace
 
@@ -90,7 +97,9 @@ void InputScene::createChildren() {
     textInput->setFontSize(24 * s);
     textInput->setBgSkin(nameFieldBackground());
     textInput->addEventListener("change", Callback::bind(self<InputScene>(), &InputScene::onNameChange));
+    textInput->addEventListener(platform::KeyboardEvent::KEY_DOWN, Callback::bind(self<InputScene>(), &InputScene::onNameKey));
     addChild(textInput);
+    addEventListener(platform::Event::ADDED_TO_STAGE, Callback::bind(self<InputScene>(), &InputScene::focusName));
 
     btn = make<Button>(START);
     btn->setCenterX(0);
@@ -108,6 +117,50 @@ void InputScene::createChildren() {
     credits->setFontSize(24 * s);
     credits->setAlign("C");
     addChild(credits);
+    createNotice();
+}
+
+void InputScene::createNotice() {
+    const double s = VornUI::scale();
+    notice = make<vornui::components::Label>("");
+    notice->setWidth(800 * s);
+    notice->setCenterX(0);
+    notice->setCenterY(265 * s);
+    notice->setAlign("C");
+    notice->setFontSize(20 * s);
+    notice->setColor(NOTICE_COLOUR);
+    notice->setMouseEnabled(false);
+    notice->setMouseChildren(false);
+    addChild(notice);
+    showStoreNotice();
+}
+
+std::string InputScene::storeNotice() {
+    const auto store = ketrane::manager::SingletonManager::sharedObject().store();
+    using Loaded = platform::LocalStore::Loaded;
+    if (store->loaded() == Loaded::Unreadable) return STORE_UNREADABLE;
+    if (store->lastFlushFailed()) return STORE_UNWRITABLE;
+    if (store->loaded() == Loaded::Corrupt) return STORE_CORRUPT;
+    return {};
+}
+
+void InputScene::showStoreNotice() {
+    const std::string line = storeNotice();
+    notice->setText(line);
+    notice->setVisible(!line.empty());
+}
+
+void InputScene::showNotice(const std::string& line, bool transient) {
+    notice->setText(line);
+    notice->setVisible(true);
+    platform::clearTimeout(_noticeTimer);
+    _noticeTimer = 0;
+    if (transient) _noticeTimer = platform::setTimeout(Callback::bind(self<InputScene>(), &InputScene::showStoreNotice), TRANSIENT_MS);
+}
+
+void InputScene::openLink(const std::string& url) {
+    // The opener reports why on the error output; the player sees it here.
+    if (!platform::openURL(url)) showNotice(LINK_FAILED + url, true);
 }
 
 void InputScene::createLinks() {
@@ -117,6 +170,12 @@ void InputScene::createLinks() {
     moreGamesBtn->setRight(10 * s);
     moreGamesBtn->setTop(10 * s);
     moreGamesBtn->setHeight(60 * s);
+    std::weak_ptr<InputScene> weak = self<InputScene>();
+    auto opener = [weak](std::string url) {
+        return Callback::lambda([weak, url] {
+            if (auto scene = weak.lock()) scene->openLink(url);
+        });
+    };
     moreGamesBtn->clickHandler = opener(settings.moreGamesUrl);
     addChild(moreGamesBtn);
 
@@ -133,6 +192,23 @@ void InputScene::onNameChange(const std::shared_ptr<platform::Event>&) {
     // Writing the cleaned text back is a change again, so this repeats until
     // a pass changes nothing; every changing pass shortens the text.
     if (cleaned != typed) textInput->setText(cleaned);
+}
+
+void InputScene::focusName(const std::shared_ptr<platform::Event>& event) {
+    auto stage = this->stage();
+    if (!stage || event->target().get() != this) return;
+    platform::Input::of(*stage).setFocus(textInput->textField);
+    // After the input's own deferred calls have put the stored name in.
+    callLater(Callback::bind(self<InputScene>(), &InputScene::caretToEnd));
+}
+
+void InputScene::caretToEnd() {
+    const auto& field = textInput->textField;
+    field->setSelection(field->length(), field->length());
+}
+
+void InputScene::onNameKey(const std::shared_ptr<platform::KeyboardEvent>& event) {
+    if (event && event->keyCode() == platform::Keyboard::ENTER) onFinish();
 }
 
 void InputScene::onFinish() {

@@ -5,7 +5,7 @@
 #include "game/model/RandomStreams.hpp"
 #include "game/view/DynamicEntityView.hpp"
 #include "game/view/GroundTexture.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 namespace view {
 

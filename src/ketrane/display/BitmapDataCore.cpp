@@ -6,7 +6,7 @@
 
 #include <cairo.h>
 
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 namespace ketrane::display {
 
@@ -151,6 +151,22 @@ BitmapDataCore::Image BitmapDataCore::arrToBmd(const Rows& arr, double scale) {
             if (uint32_t v = row[static_cast<size_t>(x)]) out->setPixel32(x, y, v);
     }
     return scale == 1 ? out : drawScaleBmd(out, scale, scale);
+}
+
+std::vector<BitmapDataCore::Image> BitmapDataCore::mcToBmdV(const std::shared_ptr<platform::FrameClip>& mc,
+                                                            bool useCenterTranslate, double xOffset, double yOffset) {
+    std::vector<Image> frames;
+    if (!mc) return frames;
+    for (int32_t frame = 1; frame <= mc->totalFrames(); ++frame) {
+        mc->gotoAndStop(frame);
+        const double w = mc->width() + xOffset, h = mc->height() + yOffset;
+        auto out = make<BitmapData>(std::max(1, static_cast<int>(std::lround(w))),
+                                    std::max(1, static_cast<int>(std::lround(h))), true, 0);
+        Matrix m(1, 0, 0, 1, useCenterTranslate ? w / 2 : 0, useCenterTranslate ? h / 2 : 0);
+        out->draw(*mc, &m);
+        frames.push_back(out);
+    }
+    return frames;
 }
 
 }  // namespace ketrane::display

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers on pixel images: nine-slice scaling, resizing, cutting into
-// tiles, grey conversion and conversion to and from rows of pixel values.
+// tiles, grey conversion, conversion to and from rows of pixel values, and
+// the frames of an animated display object as images.
 
 #include <cstdint>
 #include <memory>
@@ -8,7 +9,8 @@
 #include <vector>
 
 #include "platform/display/DisplayObject.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/display/FrameClip.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/pixels/BitmapData.hpp"
 
 namespace ketrane::display {
@@ -37,6 +39,13 @@ public:
     // A transparent image of the rows' size with the non-zero values
     // written; scaled by drawScaleBmd when scale is not 1.
     static Image arrToBmd(const Rows& arr, double scale = 1);
+    // One new transparent image per frame, first to last: as large as the
+    // clip on that frame plus the offsets (whole pixels, at least 1), the
+    // clip drawn in it, about its centre with useCenterTranslate (for a clip
+    // drawn around its origin). The clip is left stopped on its last frame.
+    // None for no clip.
+    static std::vector<Image> mcToBmdV(const std::shared_ptr<platform::FrameClip>& mc, bool useCenterTranslate = false,
+                                       double xOffset = 0, double yOffset = 0);
 
 private:
     static Image stretched(const platform::BitmapDrawable& source, double sourceWidth, double sourceHeight,

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/display/DisplayObject.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 
 namespace ketrane::display {
 

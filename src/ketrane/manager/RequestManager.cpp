@@ -8,6 +8,7 @@
 #include "platform/core/Containers.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Reflection.hpp"
+#include "platform/loop/Timer.hpp"
 
 namespace ketrane::manager {
 

@@ -23,7 +23,6 @@
 #include "platform/core/Callback.hpp"
 #include "platform/core/EventDispatcher.hpp"
 #include "platform/net/IOErrorEvent.hpp"
-#include "platform/loop/Timer.hpp"
 #include "platform/net/URLLoader.hpp"
 
 namespace ketrane::manager {

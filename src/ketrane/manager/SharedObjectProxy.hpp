@@ -36,6 +36,8 @@ public:
     std::shared_ptr<platform::Object> packageData(const std::vector<std::string>& names) const;
     // Writes every entry of pack into the content unchanged, without a flush.
     void unpackageData(const platform::Value& pack);
+    // The platform's store behind it (what its file held, whether writes fail).
+    std::shared_ptr<platform::LocalStore> store() const { return so(); }
 
 private:
     // Looked up by name at each use, so a store that the platform reopens

@@ -8,6 +8,7 @@
 #include "ketrane/utils/ObjectCore.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Reflection.hpp"
+#include "platform/pixels/Geometry.hpp"
 
 namespace ketrane::math {
 

@@ -12,8 +12,11 @@
 #include <memory>
 
 #include "platform/core/Containers.hpp"
-#include "platform/display/Geometry.hpp"
 #include "platform/core/Value.hpp"
+
+namespace platform {
+class Point;
+}
 
 namespace ketrane::math {
 

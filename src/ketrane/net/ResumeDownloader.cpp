@@ -238,9 +238,11 @@ void ResumeDownloader::downloadFinish() {
 
 void ResumeDownloader::loaderErrorHandler(const std::shared_ptr<platform::IOErrorEvent>& event) { fail(event->text()); }
 
+// Nothing is retried and no flag changes: a downloader that failed while
+// downloading still says so, and its partial file stays for a later
+// download to resume from.
 void ResumeDownloader::fail(const std::string& reason) {
     platform::trace{"下载错误,停止:" + reason};
-    _isDownloading = false;
     dispatchEvent(make<platform::IOErrorEvent>(platform::IOErrorEvent::IO_ERROR));
 }
 

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "platform/core/EventDispatcher.hpp"
-#include "platform/store/FileStream.hpp"
+#include "platform/net/FileStream.hpp"
 #include "platform/net/IOErrorEvent.hpp"
 #include "platform/net/ProgressEvent.hpp"
 #include "platform/net/URLLoader.hpp"

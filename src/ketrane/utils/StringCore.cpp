@@ -7,6 +7,7 @@
 
 #include "platform/core/Callback.hpp"
 #include "platform/core/Containers.hpp"
+#include "platform/core/DecimalText.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/core/Random.hpp"
@@ -152,26 +153,6 @@ std::string containedPath(const std::string& path) {
         out += pieces[i];
     }
     return out;
-}
-
-// The runtime's fixed notation with one decimal: the nearer of the two
-// neighbours, the one further from zero on an exact tie (printf would pick
-// the even one).
-std::string toFixed1(double x) {
-    if (!std::isfinite(x) || std::fabs(x) >= 1e21) return platform::numberToText(x);
-    const double y = std::fabs(x);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", y);
-    std::string out = buf;
-    const double twenty = y * 20;
-    const bool exactTie = std::fma(y, 20, -twenty) == 0 && std::fmod(twenty, 2) == 1;
-    if (exactTie) {
-        std::snprintf(buf, sizeof buf, "%.0f", std::floor(y * 10) + 1);
-        std::string digits = buf;
-        if (digits.size() < 2) digits.insert(0, "0");
-        out = digits.substr(0, digits.size() - 1) + "." + digits.back();
-    }
-    return (x < 0 ? "-" : "") + out;
 }
 
 }  // namespace
@@ -348,7 +329,9 @@ double StringCore::toNumber(const Value& str) {
     return digits.empty() ? 0 : platform::textToNumber(digits);
 }
 
-std::string StringCore::toPercent(double num) { return toFixed1(num * 100) + "%"; }
+// Through the runtime's one fixed-decimal formatter, so a percentage rounds
+// as every other fixed-decimal text does (the larger one on a tie).
+std::string StringCore::toPercent(double num) { return platform::fixedText(num * 100, 1) + "%"; }
 
 std::string StringCore::format(const Value& str, std::span<const Value> args) {
     if (args.size() == 1 && args[0].isArray()) {

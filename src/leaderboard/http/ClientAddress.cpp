@@ -38,10 +38,14 @@ ClientAddress::ClientAddress(const std::vector<std::string>& trustedProxies) {
     }
 }
 
+bool ClientAddress::isTrustedProxy(const std::string& peer) const {
+    const auto peerBinary = binary(peer);
+    return peerBinary && std::find(trusted_.begin(), trusted_.end(), *peerBinary) != trusted_.end();
+}
+
 std::string ClientAddress::of(const std::string& peer, std::string_view realIp) const {
     if (realIp.empty() || trusted_.empty()) return keyOf(peer);
-    const auto peerBinary = binary(peer);
-    if (!peerBinary || std::find(trusted_.begin(), trusted_.end(), *peerBinary) == trusted_.end()) return keyOf(peer);
+    if (!isTrustedProxy(peer)) return keyOf(peer);
     const std::string header(realIp);
     return keyOf(binary(header) ? header : peer);
 }

@@ -20,6 +20,9 @@ public:
     // from an IPv4-mapped IPv6 one), an IPv6 one as its network,
     // "2001:db8:1:2::/64".
     std::string of(const std::string& peer, std::string_view realIp) const;
+    // Whether the socket's peer is one of the trusted proxies, which carry
+    // many clients' connections.
+    bool isTrustedProxy(const std::string& peer) const;
 
 private:
     // Addresses in inet_pton's binary form, so spellings of one IPv6

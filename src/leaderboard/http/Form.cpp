@@ -1,39 +1,16 @@
 #include "leaderboard/http/Form.hpp"
 
+#include <utility>
+
 #include "leaderboard/RequestError.hpp"
+#include "platform/core/PercentDecode.hpp"
 
 namespace leaderboard {
 
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::string decodeFormComponent(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c != '%') {
-            out += c;
-        } else {
-            const bool complete = i + 2 < text.size();
-            const int high = complete ? hexValue(text[i + 1]) : -1;
-            const int low = complete ? hexValue(text[i + 2]) : -1;
-            if (high < 0 || low < 0) throw RequestError(400, "malformed form: bad %-escape");
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        }
-    }
-    return out;
+    auto decoded = platform::percentDecoded(text, platform::PlusSign::IsSpace);
+    if (!decoded) throw RequestError(400, "malformed form: bad %-escape");
+    return std::move(*decoded);
 }
 
 Form parseForm(std::string_view text) {

@@ -18,6 +18,7 @@
 #include "leaderboard/http/HttpServer.hpp"
 #include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Replies.hpp"
+#include "platform/core/PercentDecode.hpp"
 
 namespace leaderboard {
 
@@ -38,30 +39,37 @@ std::chrono::seconds seconds(int s) { return std::chrono::seconds(s); }
 
 std::string_view view(boost::beast::string_view s) { return {s.data(), s.size()}; }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The path with %XX decoded ('+' stays: it means a space in forms only);
 // empty for a broken escape, which then matches no route.
-std::string decodedPath(std::string_view path) {
-    std::string out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (path[i] != '%') {
-            out += path[i];
+std::string decodedPath(std::string_view path) { return platform::percentDecoded(path).value_or(""); }
+
+// "http://host/path?q" is the absolute form of "/path?q": HTTP/1.1 servers
+// take both. The authority is not used (nor is the Host header).
+std::string originForm(std::string_view target) {
+    for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (target.size() < scheme.size()) continue;
+        const std::string_view head = target.substr(0, scheme.size());
+        if (!boost::beast::iequals(boost::beast::string_view(head.data(), head.size()),
+                                   boost::beast::string_view(scheme.data(), scheme.size()))) {
             continue;
         }
-        if (i + 2 >= path.size()) return {};
-        const int high = hexValue(path[i + 1]);
-        const int low = hexValue(path[i + 2]);
-        if (high < 0 || low < 0) return {};
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
+        const std::string_view rest = target.substr(scheme.size());
+        const size_t path = rest.find_first_of("/?");
+        if (path == std::string_view::npos) return "/";
+        return (rest[path] == '/' ? "" : "/") + std::string(rest.substr(path));
     }
-    return out;
+    return std::string(target);
+}
+
+// A line feed without its carriage return in what the parser left unread:
+// it waits for a line end (a chunk's size line, the end of a chunk) that
+// such a client never sends.
+bool holdsBareLineFeed(const boost::beast::flat_buffer& buffer) {
+    const auto* bytes = static_cast<const char*>(buffer.data().data());
+    for (size_t i = 0; i < buffer.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return true;
+    }
+    return false;
 }
 
 // The client went away, or its time is up: nothing to answer. Any other
@@ -73,31 +81,39 @@ bool isConnectionEnd(const error_code& ec) {
 
 }  // namespace
 
-HttpConnection::HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context)
+HttpConnection::HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context, std::string peer,
+                               std::string tableKey)
     : context_(context),
       socket_(std::move(socket)),
-      buffer_(context.settings.maxHeaderBytes + context.settings.maxBodyBytes + READ_CHUNK) {
-    context_.server.opened();
+      buffer_(context.settings.maxHeaderBytes + context.settings.maxBodyBytes + READ_CHUNK),
+      peer_(std::move(peer)),
+      tableKey_(std::move(tableKey)) {
     error_code ec;
-    auto address = socket_.remote_endpoint(ec).address();
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        address = address.to_v6().to_v4();
-    }
-    peer_ = ec ? std::string{} : address.to_string();
     socket_.set_option(boost::asio::ip::tcp::no_delay(true), ec);
 }
 
-HttpConnection::~HttpConnection() { context_.server.closed(); }
+HttpConnection::~HttpConnection() {
+    if (idleEntry_) context_.reactor.leftIdle(*idleEntry_);
+    context_.server.closed(tableKey_);
+}
 
+// A new connection's first request must arrive within the read time-out
+// of its opening.
 void HttpConnection::start() {
     context_.reactor.add(weak_from_this());
     if (context_.server.stopping()) return;  // the socket closes with this object
-    beginRequest();
+    expiresAfter(seconds(context_.settings.readTimeoutSeconds));
+    awaitRequest(false);
 }
 
 void HttpConnection::stopWhenIdle() {
     error_code ignored;
-    if (idle_) socket_.cancel(ignored);
+    if (idleEntry_) socket_.cancel(ignored);
+}
+
+void HttpConnection::closeIdle() {
+    error_code ignored;
+    if (idleEntry_) socket_.close(ignored);
 }
 
 void HttpConnection::expiresAfter(std::chrono::steady_clock::duration limit) {
@@ -113,21 +129,32 @@ void HttpConnection::closeIfLate(std::chrono::steady_clock::time_point now) {
 
 void HttpConnection::waitForRequest() {
     if (context_.server.stopping()) return closeGently();
-    if (buffer_.size() > 0) return beginRequest();  // a pipelined request is already here
-    idle_ = true;
+    if (buffer_.size() > 0) return beginRequest(true);  // a pipelined request is already here
     expiresAfter(seconds(context_.settings.keepAliveTimeoutSeconds));
-    socket_.async_read_some(buffer_.prepare(READ_CHUNK), [self = shared_from_this()](error_code ec, size_t n) {
-        self->idle_ = false;
-        if (ec) return;  // idle time over, client gone or stopping: the socket closes
-        self->buffer_.commit(n);
-        self->beginRequest();
-    });
+    awaitRequest(true);
 }
 
-// The read time-out counts for the whole request from here.
-void HttpConnection::beginRequest() {
+void HttpConnection::awaitRequest(bool restartClock) {
+    idleEntry_ = context_.reactor.becameIdle(*this);
+    socket_.async_read_some(buffer_.prepare(READ_CHUNK),
+                            [self = shared_from_this(), restartClock](error_code ec, size_t n) {
+                                self->leaveIdle();
+                                if (ec) return;  // time over, client gone, stopping or room made: the socket closes
+                                self->buffer_.commit(n);
+                                self->beginRequest(restartClock);
+                            });
+}
+
+void HttpConnection::leaveIdle() {
+    if (idleEntry_) context_.reactor.leftIdle(*idleEntry_);
+    idleEntry_.reset();
+}
+
+// The read time-out counts for the whole request from here, or for a new
+// connection's first one from its opening.
+void HttpConnection::beginRequest(bool restartClock) {
     requestStart_ = std::chrono::steady_clock::now();
-    expiresAfter(seconds(context_.settings.readTimeoutSeconds));
+    if (restartClock) expiresAfter(seconds(context_.settings.readTimeoutSeconds));
     readHeader();
 }
 
@@ -147,19 +174,42 @@ void HttpConnection::onHeader(error_code ec) {
     if (boost::beast::iequals(expect, "100-continue")) {
         auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
         return http::async_write(socket_, *interim, [self = shared_from_this(), interim](error_code e, size_t) {
-            if (!e) self->readBody();
+            if (!e) self->continueBody();
         });
+    }
+    continueBody();
+}
+
+// The parser takes what is here; what it leaves is an unfinished line.
+// Read piece by piece, so that a chunked body that can never be parsed is
+// refused at once instead of at the read deadline.
+void HttpConnection::continueBody() {
+    error_code ec;
+    while (!parser_->is_done() && buffer_.size() > 0) {
+        const size_t used = parser_->put(buffer_.data(), ec);
+        buffer_.consume(used);
+        if (ec == http::error::need_more) {
+            ec = {};
+            break;
+        }
+        if (ec) return onReadFailed(ec);
+        if (used == 0) break;
+    }
+    if (parser_->is_done()) return respond();
+    if (parser_->chunked() && holdsBareLineFeed(buffer_)) {
+        return refuse(400, "malformed request: a chunk line ends without CR LF");
     }
     readBody();
 }
 
 void HttpConnection::readBody() {
-    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, size_t) { self->onBody(ec); });
+    http::async_read_some(socket_, buffer_, *parser_,
+                          [self = shared_from_this()](error_code ec, size_t) { self->onBody(ec); });
 }
 
 void HttpConnection::onBody(error_code ec) {
     if (ec) return onReadFailed(ec);
-    respond();
+    continueBody();
 }
 
 void HttpConnection::onReadFailed(error_code ec) {
@@ -201,12 +251,12 @@ std::optional<ServiceReply> HttpConnection::siteAnswer() const {
 
 ServiceRequest HttpConnection::serviceRequest() const {
     const auto& req = parser_->get();
-    const std::string_view target = view(req.target());
+    const std::string target = originForm(view(req.target()));
     const size_t question = target.find('?');
     const auto header = [&](auto name) { return std::string(view(req[name])); };
     return {std::string(view(req.method_string())),
-            decodedPath(target.substr(0, question)),
-            question == std::string_view::npos ? std::string{} : std::string(target.substr(question + 1)),
+            decodedPath(std::string_view(target).substr(0, question)),
+            question == std::string::npos ? std::string{} : target.substr(question + 1),
             header(http::field::content_type),
             req.body(),
             context_.clients.of(peer_, header("X-Real-IP"))};
@@ -219,6 +269,11 @@ ServiceRequest HttpConnection::serviceRequest() const {
 std::optional<ServiceReply> HttpConnection::framingFault() const {
     const auto& req = parser_->get();
     if (req.method() == http::verb::unknown) return errorReply(400, "unknown method");
+    // HTTP/1.1 requires exactly one Host; two leave no one answer as to
+    // which was meant, also in HTTP/1.0.
+    const size_t hosts = req.count(http::field::host);
+    if (hosts > 1) return errorReply(400, "more than one Host header");
+    if (hosts == 0 && req.version() >= 11) return errorReply(400, "a Host header is required");
     if (req.count(http::field::content_encoding) > 0) return errorReply(415, "compressed bodies are not accepted");
     if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked()) {
         return errorReply(400, "unsupported transfer encoding");
@@ -238,9 +293,11 @@ void HttpConnection::refuse(int status, std::string_view reason) { answer(errorR
 void HttpConnection::answer(ServiceReply reply, bool close) {
     const bool head = headRequest();
     const bool known = parser_ && parser_->is_header_done();
-    const std::string_view target = known ? view(parser_->get().target()) : "-";
-    context_.log.request(known ? view(parser_->get().method_string()) : "-", target.substr(0, target.find('?')),
-                         reply.status, std::chrono::steady_clock::now() - requestStart_);
+    const std::string target = known ? originForm(view(parser_->get().target())) : "-";
+    const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+    const auto duration = std::chrono::steady_clock::now() - requestStart_;
+    context_.log.request(known ? view(parser_->get().method_string()) : "-", path, reply.status, duration);
+    context_.metrics.request(path, reply.status, duration);
 
     response_ = {static_cast<http::status>(reply.status), 11};
     response_.set(http::field::content_type, JSON);

@@ -7,7 +7,8 @@
 // read time-out; later, an idle connection is kept for the keep-alive time
 // and each request must then arrive whole within the read time-out of its
 // first byte, however slowly it trickles. Each limit moves the
-// connection's deadline, which its reactor checks.
+// connection's deadline, which its reactor checks. While it waits for a
+// request it is idle, and the first to go when the server needs room.
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -20,7 +21,9 @@
 #include <optional>
 
 #include "leaderboard/http/ClientAddress.hpp"
+#include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/Log.hpp"
+#include "leaderboard/metrics/Metrics.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
 
@@ -28,7 +31,6 @@ namespace leaderboard {
 
 class HttpServer;
 class StaticSite;
-class Reactor;
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
@@ -37,12 +39,15 @@ public:
         const Settings& settings;
         const ClientAddress& clients;
         Log& log;
+        Metrics& metrics;
         HttpServer& server;
         Reactor& reactor;  // whose thread runs this connection
         const StaticSite* site = nullptr;  // files served beside the API
     };
 
-    HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context);
+    // `peer` is the socket's peer address; `tableKey` what the server
+    // counts it under, given back when the connection ends.
+    HttpConnection(boost::asio::ip::tcp::socket socket, const Context& context, std::string peer, std::string tableKey);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -53,6 +58,8 @@ public:
     // is finished and answered first.
     void stopWhenIdle();
     void closeIfLate(std::chrono::steady_clock::time_point now);
+    // Closes the connection, which waits for a request, to make room.
+    void closeIdle();
 
 private:
     using Body = boost::beast::http::string_body;
@@ -60,9 +67,12 @@ private:
     void expiresAfter(std::chrono::steady_clock::duration limit);
 
     void waitForRequest();
-    void beginRequest();
+    void awaitRequest(bool restartClock);
+    void leaveIdle();
+    void beginRequest(bool restartClock);
     void readHeader();
     void onHeader(boost::beast::error_code ec);
+    void continueBody();
     void readBody();
     void onBody(boost::beast::error_code ec);
     void onReadFailed(boost::beast::error_code ec);
@@ -86,8 +96,10 @@ private:
     std::optional<boost::beast::http::request_parser<Body>> parser_;
     boost::beast::http::response<Body> response_;  // the one being written
     std::string peer_;
+    std::string tableKey_;
     int served_ = 0;
-    bool idle_ = false;  // waiting for the first byte of a request
+    // Set while waiting for the first byte of a request.
+    std::optional<Reactor::IdleList::iterator> idleEntry_;
     std::chrono::steady_clock::time_point requestStart_;
     char drained_[4096];
     size_t drainedBytes_ = 0;

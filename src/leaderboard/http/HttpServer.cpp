@@ -22,6 +22,9 @@ namespace {
 
 // Out of file descriptors, accepting again at once would spin: wait a bit.
 constexpr auto ACCEPT_PAUSE = std::chrono::milliseconds(50);
+// Connections the table may hold past its size while those closed to make
+// room for them end (a few microseconds later, on their own threads).
+constexpr size_t ROOM_SLACK = 64;
 
 net::ip::address listenAddress(const std::string& host) {
     return net::ip::make_address(host == "localhost" ? "127.0.0.1" : host);
@@ -39,12 +42,14 @@ std::vector<std::unique_ptr<Reactor>> makeReactors(int count) {
 
 }  // namespace
 
-HttpServer::HttpServer(const Settings& settings, Log& log)
+HttpServer::HttpServer(const Settings& settings, Log& log, Metrics& metrics)
     : settings_(settings),
       log_(log),
+      metrics_(metrics),
       clients_(settings.trustedProxies),
       reactors_(makeReactors(settings.threads)),
-      acceptor_(reactors_.front()->context()) {
+      acceptor_(reactors_.front()->context()),
+      table_(static_cast<size_t>(settings.maxConnectionsPerAddress)) {
     if (settings.webRoot.empty()) return;
     site_ = StaticSite::load(settings.webRoot);
     log_.info("serving " + std::to_string(site_->fileCount()) + " files from " + settings.webRoot);
@@ -104,13 +109,43 @@ void HttpServer::accept() {
             });
             return;
         }
-        if (open_ < static_cast<size_t>(settings_.maxConnections)) {
-            const HttpConnection::Context context{*service_, settings_, clients_, log_, *this, reactor, site_.get()};
-            auto connection = std::make_shared<HttpConnection>(std::move(socket), context);
-            net::post(reactor.context(), [connection] { connection->start(); });
-        }
+        admit(std::move(socket), reactor);
         accept();
     });
+}
+
+// Past the table's size by a few at most, while the closing ones end.
+void HttpServer::admit(tcp::socket socket, Reactor& reactor) {
+    boost::system::error_code ec;
+    auto address = socket.remote_endpoint(ec).address();
+    if (ec) return;  // already gone
+    if (address.is_v6() && address.to_v6().is_v4_mapped()) address = address.to_v6().to_v4();
+    const std::string peer = address.to_string();
+    std::string key = clients_.of(peer, {});
+    if (!table_.open(key, !clients_.isTrustedProxy(peer))) return;
+    const size_t open = table_.size();  // this one included
+    const auto max = static_cast<size_t>(settings_.maxConnections);
+    if (open > max && (open > max + ROOM_SLACK || !makeRoom())) {
+        table_.close(key);
+        return;
+    }
+    const HttpConnection::Context context{*service_, settings_, clients_, log_, metrics_, *this, reactor, site_.get()};
+    auto connection = std::make_shared<HttpConnection>(std::move(socket), context, peer, std::move(key));
+    net::post(reactor.context(), [connection] { connection->start(); });
+}
+
+bool HttpServer::makeRoom() {
+    Reactor* oldest = nullptr;
+    auto since = std::chrono::steady_clock::time_point::max();
+    for (const auto& reactor : reactors_) {
+        if (const auto s = reactor->oldestIdleSince(); s < since) {
+            since = s;
+            oldest = reactor.get();
+        }
+    }
+    if (!oldest) return false;
+    oldest->closeOldestIdle();
+    return true;
 }
 
 }  // namespace leaderboard

@@ -6,8 +6,10 @@
 // sharing one reactor among all threads costs more in hand-offs than the
 // requests themselves. Limits bound what a client can take: a deadline for
 // each whole request, the header and body sizes (also for chunked bodies,
-// while they arrive), the number of open connections and the listen
-// backlog.
+// while they arrive), the number of open connections, in all and per
+// client address, and the listen backlog. When the table is full, the
+// connection that has waited longest for a request is closed to make room
+// for the new one; only when none waits is the new one refused.
 
 #include <boost/asio/ip/tcp.hpp>
 
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "leaderboard/http/ClientAddress.hpp"
+#include "leaderboard/http/ConnectionTable.hpp"
 #include "leaderboard/Log.hpp"
+#include "leaderboard/metrics/Metrics.hpp"
 #include "leaderboard/http/Reactor.hpp"
 #include "leaderboard/http/StaticSite.hpp"
 #include "leaderboard/Service.hpp"
@@ -28,7 +32,7 @@ class HttpConnection;
 
 class HttpServer {
 public:
-    HttpServer(const Settings& settings, Log& log);
+    HttpServer(const Settings& settings, Log& log, Metrics& metrics);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -44,17 +48,22 @@ public:
     void stop();
     bool running() const;
 
-    // For connections: they count themselves while open.
-    void opened() { ++open_; }
-    void closed() { --open_; }
+    // For connections: each gives its place in the table back as it ends.
+    void closed(const std::string& tableKey) { table_.close(tableKey); }
     bool stopping() const { return stopping_; }
+    size_t openConnections() const { return table_.size(); }
 
 private:
     void accept();
+    void admit(boost::asio::ip::tcp::socket socket, Reactor& reactor);
+    // Asks the reactor whose idle connection has waited longest to close
+    // it; false when no connection is idle.
+    bool makeRoom();
     Reactor& nextReactor();
 
     const Settings& settings_;
     Log& log_;
+    Metrics& metrics_;
     ClientAddress clients_;
     std::unique_ptr<StaticSite> site_;  // the web root's files; null without one
     Service* service_ = nullptr;
@@ -64,7 +73,7 @@ private:
     boost::asio::ip::tcp::acceptor acceptor_;
     std::atomic<bool> running_ = false;
     std::atomic<bool> stopping_ = false;
-    std::atomic<size_t> open_ = 0;
+    ConnectionTable table_;
 };
 
 }  // namespace leaderboard

@@ -4,12 +4,19 @@
 // itself (no system call) and that one timer per reactor checks a few
 // times a second: a timer armed for every read and write of every request
 // cost more system calls than the request itself.
+//
+// It also keeps its idle connections (those waiting for a request) oldest
+// first: when the server's table is full, the oldest idle connection of
+// all reactors is closed to make room, so connections that only wait
+// cannot lock new clients out.
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -36,6 +43,16 @@ public:
     // On this reactor's thread.
     void add(std::weak_ptr<HttpConnection> connection);
 
+    using IdleList = std::list<std::pair<std::chrono::steady_clock::time_point, HttpConnection*>>;
+    // On this reactor's thread: the connection waits for a request from now
+    // on, until it leaves (before it ends).
+    IdleList::iterator becameIdle(HttpConnection& connection);
+    void leftIdle(IdleList::iterator entry);
+    // From any thread: since when the oldest idle connection has waited
+    // (time_point::max() when none does), and a request to close it.
+    std::chrono::steady_clock::time_point oldestIdleSince() const;
+    void closeOldestIdle();
+
 private:
     using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 
@@ -46,6 +63,10 @@ private:
     boost::asio::steady_timer timer_;
     Guard guard_;
     std::vector<std::weak_ptr<HttpConnection>> connections_;
+    IdleList idle_;
+    std::atomic<std::chrono::steady_clock::rep> oldestIdle_;
+
+    void noteOldestIdle();
     bool stopping_ = false;
 };
 

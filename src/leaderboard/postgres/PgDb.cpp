@@ -3,7 +3,9 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <vector>
 
 #include "leaderboard/SecretMask.hpp"
@@ -58,13 +60,24 @@ Connection::Connection(const std::string& url) {
 
 Connection::~Connection() { PQfinish(conn_); }
 
+// SQLSTATE classes of failures that the same statement meets again: data
+// exceptions, integrity constraints, refused statements, errors raised by
+// triggers, internal errors (damaged data). Connection, resource, read-only
+// and operator classes may pass.
+bool Connection::isLasting(std::string_view state) {
+    static constexpr std::string_view CLASSES[] = {"22", "23", "42", "P0", "XX"};
+    return std::any_of(std::begin(CLASSES), std::end(CLASSES), [&](std::string_view c) { return state.starts_with(c); });
+}
+
 Result Connection::checked(pg_result* result, const char* what) {
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return Result(result);
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const std::string reason = primary ? primary : firstLine(PQerrorMessage(conn_));
+    const bool lasting = state && isLasting(state);  // before the result that holds it goes
     PQclear(result);
-    throw StorageError(std::string("postgresql ") + what + ": " + reason);
+    throw StorageError(std::string("postgresql ") + what + ": " + reason, lasting);
 }
 
 Result Connection::exec(const std::string& sql) { return checked(PQexec(conn_, sql.c_str()), "query"); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct pg_conn;
 struct pg_result;
@@ -27,6 +28,7 @@ public:
     int64_t integer(int row, int column) const;
 
 private:
+
     pg_result* result_;
 };
 
@@ -51,6 +53,8 @@ public:
     bool stillOpen();
 
 private:
+    static bool isLasting(std::string_view sqlState);
+
     Result checked(pg_result* result, const char* what);
 
     pg_conn* conn_ = nullptr;

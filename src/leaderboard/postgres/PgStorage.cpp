@@ -1,5 +1,6 @@
 #include "leaderboard/postgres/PgStorage.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <random>
@@ -144,10 +145,12 @@ template <typename Use>
 auto PgStorage::write(Use&& use) {
     try {
         auto result = withConnection(std::forward<Use>(use), Retry::No);
-        failing_ = false;
+        if (failing_.exchange(false)) healthStale_ = true;
         return result;
-    } catch (const StorageError&) {
+    } catch (const StorageError& e) {
+        lastingFailure_ = e.lasting();
         failing_ = true;
+        healthStale_ = true;
         throw;
     }
 }
@@ -162,10 +165,12 @@ Statistics PgStorage::store(const Submission& game) {
         game.survived() ? "1" : "0",
         game.hidFood() ? "1" : "0",
     };
-    return write([&](postgres::Connection& db) {
+    const Statistics statistics = write([&](postgres::Connection& db) {
         const postgres::Result r = db.run("store_game", params);
         return Statistics{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2), r.integer(0, 3)};
     });
+    noteStored(statistics.players);
+    return statistics;
 }
 
 std::pair<int64_t, int64_t> PgStorage::Buckets::locate(int64_t skip) const {
@@ -260,12 +265,43 @@ std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
     }, Retry::OnBrokenConnection);
 }
 
+void PgStorage::noteStored(int64_t games) {
+    int64_t known = storedGames_.load(std::memory_order_relaxed);
+    while (games > known && !storedGames_.compare_exchange_weak(known, games, std::memory_order_relaxed)) {
+    }
+}
+
+// While one call checks, the others answer with the last check.
 StorageHealth PgStorage::health() {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard lock(healthMutex_);
+        const bool fresh = health_ && now - healthAt_ < HEALTH_TTL && !healthStale_;
+        if (health_ && (fresh || checking_)) {
+            StorageHealth answer = *health_;
+            if (answer.ok) answer.games = std::max(answer.games, storedGames_.load(std::memory_order_relaxed));
+            return answer;
+        }
+        checking_ = true;
+        healthStale_ = false;
+    }
+    const StorageHealth checked = checkHealth();
+    std::lock_guard lock(healthMutex_);
+    health_ = checked;
+    healthAt_ = now;
+    checking_ = false;
+    return checked;
+}
+
+StorageHealth PgStorage::checkHealth() {
     try {
         const int64_t games = withConnection([](postgres::Connection& db) {
             return db.run("count_games", {}).integer(0, 0);
         }, Retry::OnBrokenConnection);
-        // Reads may work while writes fail (a full disk): then try one.
+        // Reads may work while writes fail (a full disk): then try one that
+        // changes nothing, unless the failure was one that only a stored
+        // game can show gone.
+        if (failing_ && lastingFailure_) return {"postgresql", false, games};
         if (failing_) write([](postgres::Connection& db) { return db.run("probe_write", {}).rows(); });
         return {"postgresql", true, games};
     } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 // transaction per submit.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,9 +26,18 @@ public:
 
     Statistics store(const Submission& game) override;
     std::vector<PlayerEntry> newestPlayers(int64_t skip, int count) override;
+    // The last check's answer for up to HEALTH_TTL, so that a load
+    // balancer's checks, or a flood of /healthz, cost one round trip a
+    // second at most; a write that fails, or the first that works after
+    // one, makes the next call check again. The game count is the newer of
+    // the check's and the last stored game's.
     StorageHealth health() override;
 
+    static constexpr auto HEALTH_TTL = std::chrono::seconds(1);
+
 private:
+    StorageHealth checkHealth();
+    void noteStored(int64_t games);
     using Retry = ConnectionPool<postgres::Connection>::Retry;
 
     // The players per bucket (bucket, players; newest first) as they were
@@ -60,6 +70,13 @@ private:
 
     ConnectionPool<postgres::Connection> pool_;
     std::atomic<bool> failing_ = false;
+    std::atomic<bool> lastingFailure_ = false;
+    std::mutex healthMutex_;
+    std::optional<StorageHealth> health_;
+    std::chrono::steady_clock::time_point healthAt_;
+    bool checking_ = false;
+    std::atomic<bool> healthStale_ = false;
+    std::atomic<int64_t> storedGames_ = 0;
     std::mutex bucketsMutex_;
     std::shared_ptr<const Buckets> buckets_;  // the last read, shared by all connections
 };

@@ -1,6 +1,7 @@
 #include "leaderboard/sqlite/SqliteNewestIds.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace leaderboard::sqlite {
 
@@ -13,21 +14,20 @@ NewestIds::NewestIds(Database& db, Hash hash)
       scan_(db.prepare("SELECT game_id FROM newest_games WHERE user_guid = ?1")) {}
 
 // A hash seen twice keeps its first player; the other is found by a scan.
-void NewestIds::load() {
+void NewestIds::load(size_t players) {
     ResetOnExit reset(all_);
-    known_.clear();
+    known_.clearFor(players);
     pending_.clear();
-    while (all_.step()) known_.try_emplace(hash_(all_.columnText(1)), all_.columnInt(0));
+    while (all_.step()) known_.tryInsert(hash_(all_.columnText(1)), all_.columnInt(0));
 }
 
 NewestIds::Found NewestIds::find(std::string_view guid) {
     const uint64_t hash = hash_(guid);
-    auto entry = pending_.find(hash);
-    if (entry == pending_.end()) {
-        entry = known_.find(hash);
-        if (entry == known_.end()) return {};
-    }
-    if (holds(entry->second, guid)) return {entry->second, true};
+    std::optional<int64_t> gameId;
+    if (const auto entry = pending_.find(hash); entry != pending_.end()) gameId = entry->second;
+    else gameId = known_.find(hash);
+    if (!gameId) return {};
+    if (holds(*gameId, guid)) return {*gameId, true};
     return {scan(guid), false};
 }
 
@@ -36,7 +36,7 @@ void NewestIds::set(std::string_view guid, int64_t gameId, bool keyed) {
 }
 
 void NewestIds::keep() {
-    for (const auto& [hash, gameId] : pending_) known_[hash] = gameId;
+    for (const auto& [hash, gameId] : pending_) known_.assign(hash, gameId);
     pending_.clear();
 }
 

@@ -9,9 +9,11 @@
 
 #include <tsl/robin_map.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "leaderboard/sqlite/ShardedIdMap.hpp"
 #include "leaderboard/sqlite/SqliteDb.hpp"
 
 namespace leaderboard::sqlite {
@@ -29,8 +31,9 @@ public:
     explicit NewestIds(Database& db, Hash hash = defaultHash);
     static uint64_t defaultHash(std::string_view guid);
 
-    // Reads every player's newest game id (within a transaction).
-    void load();
+    // Reads every player's newest game id (within a transaction); there
+    // are about `players` of them.
+    void load(size_t players = 0);
     Found find(std::string_view guid);
     // The player's newest game is now `gameId`, in the open transaction.
     void set(std::string_view guid, int64_t gameId, bool keyed);
@@ -46,10 +49,10 @@ private:
     Statement all_;
     Statement guidOf_;
     Statement scan_;
-    // Hash of the player's id: game id. One flat table: a node per player
+    // Hash of the player's id: game id. Flat tables: a node per player
     // cost a cache miss on every look-up and an allocation on every insert.
-    tsl::robin_map<uint64_t, int64_t> known_;
-    tsl::robin_map<uint64_t, int64_t> pending_;
+    ShardedIdMap known_;
+    tsl::robin_map<uint64_t, int64_t> pending_;  // a batch's few
 };
 
 }  // namespace leaderboard::sqlite

@@ -22,11 +22,16 @@ static_assert(sqlite::BUCKET_SHIFT <= 16, "a game id's offset in its bucket fits
 int64_t idAt(int64_t bucket, uint16_t offset) { return (bucket << sqlite::BUCKET_SHIFT) + offset; }
 
 // The writer creates the file; its folder (the data folder) may be new.
-const std::string& withFolder(const std::string& path) {
+// A file that is not there, or empty, becomes a new database: said, so
+// that a wrong path or a lost file does not pass for an empty leaderboard.
+const std::string& prepared(const std::string& path, const StorageNote& note) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     if (ec) throw StorageError("cannot create " + parent.string() + ": " + ec.message());
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (note && ec) note("no database at " + path + ": making a new one");
+    else if (note && size == 0) note(path + " is an empty file: making a new database in it");
     return path;
 }
 
@@ -159,15 +164,16 @@ std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count
     return rows(newestBelow, place->skip, count, (place->bucket + 1) << sqlite::BUCKET_SHIFT);
 }
 
-SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings)
+SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings, const StorageNote& note)
     : path_(path),
-      writer_(withFolder(path), settings),
+      writer_(prepared(path, note), settings, note),
       readers_([path, timeout = settings.busyTimeoutMs] { return std::make_unique<Reader>(path, timeout); }) {}
 
-// Reads may work while writes fail. After a failed write, a write that
-// changes nothing tells whether it was more than a passing fault; as it
-// may fit in room the failed one left in the log, a nearly full disk
-// counts as failing too.
+// Reads may work while writes fail. After a write failed on the disk (full,
+// or an I/O error), a write that changes nothing tells whether it was more
+// than a passing fault; as it may fit in room the failed one left in the
+// log, a nearly full disk counts as failing too. Other failures (a
+// constraint, a damaged file) only a stored game can clear.
 bool SqliteStorage::writable() {
     struct statvfs disk {};
     const std::string folder = std::filesystem::path(path_).parent_path().string();
@@ -196,7 +202,8 @@ StorageHealth SqliteStorage::health() {
             if (!r.games.step()) throw StorageError("sqlite: the statistics row is missing");
             return r.games.columnInt(0);
         }();
-        return {"sqlite", !writer_.failing() || writable(), games};
+        const bool ok = !writer_.failing() || (writer_.failureMayPass() && writable());
+        return {"sqlite", ok, games};
     } catch (const std::exception&) {
         return {"sqlite", false, 0};
     }

@@ -20,7 +20,7 @@ namespace leaderboard {
 
 class SqliteStorage : public Storage {
 public:
-    SqliteStorage(const std::string& path, const Settings& settings);
+    SqliteStorage(const std::string& path, const Settings& settings, const StorageNote& note = {});
 
     Statistics store(const Submission& game) override;
     void storeLater(const Submission& game, Stored done) override;

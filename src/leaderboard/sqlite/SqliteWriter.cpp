@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 
+#include "leaderboard/sqlite/SqliteFileCheck.hpp"
 #include "leaderboard/sqlite/SqliteSchema.hpp"
 
 namespace leaderboard::sqlite {
@@ -29,10 +31,26 @@ Database& configured(Database& db, const Settings& settings) {
     return db;
 }
 
+bool isDiskFault(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_NOMEM:
+        case SQLITE_OK:  // not SQLite's: this side's own check
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
-Writer::Writer(const std::string& path, const Settings& settings)
-    : db_(path, settings.busyTimeoutMs, settings.sqliteSync == SqliteSync::Full),
+Writer::Writer(const std::string& path, const Settings& settings, const StorageNote& note)
+    : db_(checkedFile(path, settings.busyTimeoutMs), settings.busyTimeoutMs, settings.sqliteSync == SqliteSync::Full),
       begin_(configured(db_, settings).prepare("BEGIN IMMEDIATE")),
       commit_(db_.prepare("COMMIT")),
       now_(db_.prepare("SELECT strftime('%Y-%m-%dT%H:%M:%fZ', 'now')")),
@@ -52,7 +70,31 @@ Writer::Writer(const std::string& path, const Settings& settings)
     // Replaces SQLite's automatic checkpoint, which runs inside the commit
     // and so before the batch could be answered.
     sqlite3_wal_hook(db_.handle(), &Writer::noteLogPages, this);
+    loadNewest(note);
     thread_ = std::thread([this] { run(); });
+}
+
+void Writer::loadNewest(const StorageNote& note) {
+    const auto start = std::chrono::steady_clock::now();
+    db_.exec("BEGIN");
+    try {
+        const Counters c = counters();
+        newest_.load(static_cast<size_t>(c.newestPlayers));
+        newestAt_ = c.statistics.players;
+        db_.exec("COMMIT");
+        if (!note) return;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        note("the newest games of " + std::to_string(c.newestPlayers) + " players read in " +
+             std::to_string(ms.count()) + " ms");
+    } catch (...) {
+        db_.rollbackQuietly();
+        throw;
+    }
+}
+
+void Writer::noteFailure(int sqliteCode) {
+    failureMayPass_ = isDiskFault(sqliteCode);
+    failing_ = true;
 }
 
 int Writer::noteLogPages(void* writer, sqlite3*, const char*, int pages) {
@@ -161,7 +203,7 @@ void Writer::commit(std::vector<Pending>& batch) {
         gameRows_.clear();
         playerRows_.clear();
         // Another program may have stored games since: then read again.
-        if (c.statistics.players != newestAt_) newest_.load();
+        if (c.statistics.players != newestAt_) newest_.load(static_cast<size_t>(c.newestPlayers));
         Statistics& running = c.statistics;
         for (size_t i = 0; i < batch.size() || takeLateGames(batch); ++i) {
             if (const std::optional<Submission>& game = batch[i].game) {
@@ -184,14 +226,15 @@ void Writer::commit(std::vector<Pending>& batch) {
         newest_.keep();
         newestAt_ = running.players;
     } catch (...) {
+        noteFailure(sqlite3_errcode(db_.handle()));  // before the rollback sets its own
         db_.rollbackQuietly();
         newest_.drop();
-        failing_ = true;
         // Nothing of the batch is kept, so nothing of it is acknowledged.
         for (const Pending& pending : batch) pending.done(std::current_exception(), {});
         return;
     }
-    failing_ = false;
+    // A probe (no game) tells nothing of how games fare.
+    if (std::any_of(batch.begin(), batch.end(), [](const Pending& p) { return p.game.has_value(); })) failing_ = false;
     acknowledge_.post([batch = std::move(batch), results = std::move(results)] {
         for (size_t i = 0; i < batch.size(); ++i) batch[i].done(nullptr, results[i]);
     });

@@ -26,8 +26,10 @@ namespace leaderboard::sqlite {
 
 class Writer {
 public:
-    // Opens the database in WAL mode and brings its schema up to date.
-    Writer(const std::string& path, const Settings& settings);
+    // Opens the database in WAL mode, checks the file's length, brings its
+    // schema up to date and reads every player's newest game, so that no
+    // submit waits for that.
+    Writer(const std::string& path, const Settings& settings, const StorageNote& note = {});
     // Stores what is still queued, then closes.
     ~Writer();
     Writer(const Writer&) = delete;
@@ -39,9 +41,13 @@ public:
     // its transaction failed).
     void storeLater(const Submission& game, Storage::Stored done);
 
-    // Whether the last transaction failed (a full disk, say): reads may
-    // still work while no game can be stored.
+    // Whether the last transaction that stored games failed (a full disk,
+    // say): reads may still work while no game can be stored.
     bool failing() const { return failing_; }
+    // Whether that failure came from the disk (full, an I/O error, a lock),
+    // which may pass without a stored game; a constraint broken or a
+    // damaged file does not.
+    bool failureMayPass() const { return failureMayPass_; }
     // Commits a transaction that changes nothing; false when it fails.
     bool probe();
 
@@ -55,6 +61,8 @@ private:
         int64_t newestPlayers = 0;  // players with a stored game
     };
 
+    void loadNewest(const StorageNote& note);
+    void noteFailure(int sqliteCode);
     void run();
     std::vector<Pending> nextBatch();
     // Adds what queued meanwhile, up to the batch's bound: false if nothing.
@@ -111,6 +119,7 @@ private:
     int logPages_ = 0;
     std::map<int64_t, int64_t> bucketChanges_;  // bucket: players gained in this batch
     std::atomic<bool> failing_ = false;
+    std::atomic<bool> failureMayPass_ = true;
 
     std::mutex mutex_;
     std::condition_variable wake_;

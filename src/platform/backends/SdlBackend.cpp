@@ -551,10 +551,36 @@ void SdlBackend::present(cairo_surface_t* frame) {
     if (shownFromWindowPixels_ || uploadToTexture(frame)) showFrame();
 }
 
-bool SdlBackend::uploadToTexture(cairo_surface_t* frame) {
+// Only the changed rectangles go to the screen: the window's own pixels
+// through a partial update of the window surface, a texture through
+// partial uploads (a texture made anew gets the whole frame).
+void SdlBackend::presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) {
+    if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS || changed.empty()) return;
+    cairo_surface_flush(frame);
+    shownFromWindowPixels_ = frame == windowPixels_;
+    if (shownFromWindowPixels_) {
+        std::vector<SDL_Rect> rects;
+        rects.reserve(changed.size());
+        for (const PixelRect& r : changed) rects.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
+        SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
+        return;
+    }
+    if (uploadToTexture(frame, &changed)) showFrame();
+}
+
+bool SdlBackend::uploadToTexture(cairo_surface_t* frame, const std::vector<PixelRect>* changed) {
     const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame);
-    return ensureTexture(width, height) && SDL_UpdateTexture(texture_.get(), nullptr, cairo_image_surface_get_data(frame),
-                                                             cairo_image_surface_get_stride(frame)) == 0;
+    const bool made = !texture_ || width != textureWidth_ || height != textureHeight_;
+    if (!ensureTexture(width, height)) return false;
+    const unsigned char* data = cairo_image_surface_get_data(frame);
+    const int stride = cairo_image_surface_get_stride(frame);
+    if (made || !changed) return SDL_UpdateTexture(texture_.get(), nullptr, data, stride) == 0;
+    for (const PixelRect& r : *changed) {
+        const SDL_Rect rect{r.x, r.y, r.width, r.height};
+        if (SDL_UpdateTexture(texture_.get(), &rect, data + size_t(r.y) * size_t(stride) + size_t(r.x) * 4, stride) != 0)
+            return false;
+    }
+    return true;
 }
 
 bool SdlBackend::ensureTexture(int width, int height) {

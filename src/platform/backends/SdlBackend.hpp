@@ -6,8 +6,9 @@
 // pixels (the drawable size, so a high-density screen gets a content scale
 // factor above 1). With SDL's software renderer the stage is composited
 // straight into the window's own pixels, which SDL then sends to the
-// display: no copy of the frame on the way. Otherwise each composite is
-// uploaded to a streaming texture and drawn 1:1 (and so is a frame whose
+// display: no copy of the frame on the way, and only the rectangles that
+// changed are sent. Otherwise each composite is uploaded to a streaming
+// texture (its changed rectangles) and drawn 1:1 (and so is a frame whose
 // size the window's pixels do not have yet). Frames are paced by the main
 // loop; between them the backend
 // sleeps in SDL_WaitEventTimeout, so an idle window costs no busy core.
@@ -27,8 +28,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/backends/WindowOptions.hpp"
 
@@ -84,6 +86,7 @@ public:
     void pumpEvents(MainLoop& loop) override;
     cairo_surface_t* frameTarget(int width, int height) override;
     void present(cairo_surface_t* frame) override;
+    void presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) override;
     void wait(double ms) override;
 
     bool fullscreen() const;
@@ -124,7 +127,9 @@ private:
     void stagePoint(const Input& input, double windowX, double windowY, double& stageX, double& stageY) const;
     double pixelsPerWindowUnit() const;
     bool ensureTexture(int width, int height);
-    bool uploadToTexture(cairo_surface_t* frame);
+    // The whole frame, or only the changed rectangles of it when the
+    // texture holds the frame before.
+    bool uploadToTexture(cairo_surface_t* frame, const std::vector<PixelRect>* changed = nullptr);
     void showFrame();
     // The window's own pixels as a cairo surface; false when their format
     // is not one cairo draws (the texture serves then).

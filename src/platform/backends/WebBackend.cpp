@@ -19,8 +19,9 @@ WebBackend* current = nullptr;
 
 // The page's script (web/kaldora-page.js) owns the canvas and the hidden
 // text field that brings up input methods and on-screen keyboards.
-EM_JS(void, kaldora_page_put_frame, (const unsigned char* rgba, int width, int height), {
-    Module.kaldoraPutFrame(rgba, width, height);
+// rects: x, y, width, height of each of count rectangles.
+EM_JS(void, kaldora_page_put_frame, (const unsigned char* rgba, int width, int height, const int* rects, int count), {
+    Module.kaldoraPutFrame(rgba, width, height, rects, count);
 });
 EM_JS(void, kaldora_page_cursor, (int hand), { Module.kaldoraCursor(hand); });
 EM_JS(void, kaldora_page_text_input, (int on, double x, double y, double width, double height), {
@@ -186,19 +187,42 @@ double WebBackend::timeFrames(int n) {
     return (emscripten_get_now() - start) / n;
 }
 
-// The composite is opaque ARGB32 (native 0xAARRGGBB words, bytes B G R A);
-// a canvas takes R G B A bytes.
 void WebBackend::present(cairo_surface_t* frame) {
+    if (!frame) return;
+    presentChanged(frame, {PixelRect{0, 0, cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame)}});
+}
+
+void WebBackend::presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) {
     if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_flush(frame);
     const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame);
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    std::vector<PixelRect> rects = changed;
+    if (rgba_.size() != size) {
+        // A new size: the canvas holds nothing of it yet.
+        rgba_.assign(size, 0);
+        rects = {PixelRect{0, 0, width, height}};
+    }
+    std::vector<int> corners;
+    for (const PixelRect& r : rects) {
+        if (r.empty()) continue;
+        convert(frame, r);
+        corners.insert(corners.end(), {r.x, r.y, r.width, r.height});
+    }
+    if (corners.empty()) return;
+    kaldora_page_put_frame(rgba_.data(), width, height, corners.data(), static_cast<int>(corners.size() / 4));
+}
+
+// The composite is opaque ARGB32 (native 0xAARRGGBB words, bytes B G R A);
+// a canvas takes R G B A bytes.
+void WebBackend::convert(cairo_surface_t* frame, const PixelRect& rect) {
+    const int width = cairo_image_surface_get_width(frame);
     const int stride = cairo_image_surface_get_stride(frame);
     const unsigned char* data = cairo_image_surface_get_data(frame);
-    rgba_.resize(static_cast<size_t>(width) * height * 4);
-    unsigned char* out = rgba_.data();
-    for (int y = 0; y < height; ++y) {
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x, out += 4) {
+        unsigned char* out = rgba_.data() + (static_cast<size_t>(y) * width + rect.x) * 4;
+        for (int x = rect.x; x < rect.x + rect.width; ++x, out += 4) {
             const uint32_t p = row[x];
             out[0] = static_cast<unsigned char>(p >> 16);
             out[1] = static_cast<unsigned char>(p >> 8);
@@ -206,7 +230,6 @@ void WebBackend::present(cairo_surface_t* frame) {
             out[3] = 255;
         }
     }
-    kaldora_page_put_frame(rgba_.data(), width, height);
 }
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 // to the stage's input at once (so a tap that focuses a text field can raise
 // the phone's keyboard within the same gesture). The browser drives the
 // loop: run() turns it once per animation frame and never returns.
-// Time is the page's clock (performance.now).
+// Time is the page's clock (performance.now). Of each frame only what
+// changed is converted and put on the canvas.
 
 #include <cairo.h>
 
@@ -16,7 +17,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/loop/Backend.hpp"
 #include "platform/input/Input.hpp"
 
 namespace platform {
@@ -34,6 +35,8 @@ public:
     double now() override;
     void pumpEvents(MainLoop& loop) override;
     void present(cairo_surface_t* frame) override;
+    // Only the changed rectangles are converted and put on the canvas.
+    void presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) override;
     void wait(double ms) override;
 
     // Hands the loop to the browser's animation frames; does not return.
@@ -57,6 +60,7 @@ public:
 private:
     Input* input() const;
     void stagePoint(double cssX, double cssY, double& x, double& y) const;
+    void convert(cairo_surface_t* frame, const PixelRect& rect);
 
     MainLoop* loop_ = nullptr;
     double pixelRatio_ = 1;

@@ -100,6 +100,21 @@ WindowOptions readWindowOptions(std::vector<std::string>& args, const Environmen
     return options;
 }
 
+void addWindowOptions(CommandLine& line, WindowOptions& options, const EnvironmentLookup& environment) {
+    readEnvironment(options, environment);
+    line.option("--size", "WxH", "", "the window's size in screen pixels (default 1136x640; KALDORA_WINDOW_SIZE)",
+                [&options](const std::string& text) {
+                    const auto parsed = parseWindowSize(text);
+                    if (!parsed)
+                        throw std::invalid_argument("needs WxH with sides 1 to " + std::to_string(WindowOptions::MAX_SIDE) +
+                                                    ", not \"" + text + "\"");
+                    std::tie(options.width, options.height) = *parsed;
+                },
+                "Window");
+    line.toggle("--fullscreen", "", "open full screen; F11 toggles it, Escape leaves it (KALDORA_FULLSCREEN=1)",
+                [&options](bool on) { options.fullscreen = on; }, "Window");
+}
+
 WindowOptions readWindowOptions(std::vector<std::string>& args) {
     return readWindowOptions(args, [](const char* name) -> const char* { return std::getenv(name); });
 }

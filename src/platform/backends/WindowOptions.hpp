@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/CommandLine.hpp"
+
 namespace platform {
 
 struct WindowOptions {
@@ -28,8 +30,6 @@ struct WindowOptions {
 // "WxH" with both sides whole numbers in 1..MAX_SIDE; none otherwise.
 std::optional<std::pair<int, int>> parseWindowSize(std::string_view text);
 
-// Looks an environment variable up; null when unset.
-using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // The options from the defaults, the environment and the window flags in
 // args; the flags it reads ("--size WxH", "--size=WxH", "--fullscreen")
@@ -38,6 +38,11 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 WindowOptions readWindowOptions(std::vector<std::string>& args, const EnvironmentLookup& environment);
 // The same with the process environment.
 WindowOptions readWindowOptions(std::vector<std::string>& args);
+
+// Reads the window variables now (a bad one is ignored with a warning) and
+// adds --size and --fullscreen, which win over them, to the command line.
+void addWindowOptions(CommandLine& line, WindowOptions& options,
+                      const EnvironmentLookup& environment = processEnvironment());
 
 // The lines of --help that describe the window settings.
 extern const char* const WINDOW_OPTIONS_HELP;

@@ -30,6 +30,9 @@ public:
     // True when the key was there.
     bool remove(std::string_view key);
     void clear() { entries_.clear(); }
+    // Replaces the content at once with entries whose keys the caller knows
+    // to be distinct (a reader that has checked them), without a search each.
+    void assignDistinct(std::vector<Entry> entries) { entries_ = std::move(entries); }
 
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

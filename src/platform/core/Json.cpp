@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -26,45 +29,93 @@ void checkDepth(size_t depth, const char* who) {
 
 // --- Reading ----------------------------------------------------------------
 
-Value readValue(const Json& json, size_t depth);
+// Builds Values straight from the parser's events, in one pass: the parser's
+// own ordered objects look each key up in a list, which makes a text of n
+// keys cost n² (a local store of 80,000 keys took 20 s). Each object being
+// read keeps its keys in a hash index instead.
+class Reader final : public nlohmann::json_sax<Json> {
+public:
+    Value result() { return std::move(result_); }
 
-bool isDateTag(const Json& json) {
-    if (json.size() != 1) return false;
-    auto it = json.find(DATE_TAG);
-    return it != json.end() && (it->is_number() || it->is_null());
-}
+    bool null() override { return put(Null{}); }
+    bool boolean(bool v) override { return put(v); }
+    bool number_integer(number_integer_t v) override { return put(static_cast<double>(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return put(static_cast<double>(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return put(static_cast<double>(v)); }
+    bool string(string_t& v) override { return put(std::move(v)); }
+    bool binary(binary_t&) override { return put(Value()); }
 
-Value readObject(const Json& json, size_t depth) {
-    if (isDateTag(json)) {
-        const Json& time = json.at(DATE_TAG);
-        return Date{time.is_null() ? std::numeric_limits<double>::quiet_NaN() : time.get<double>()};
+    bool start_object(std::size_t) override {
+        checkDepth(open_.size(), "parseJson");
+        open_.push_back(Open{.isObject = true});
+        return true;
     }
-    auto object = makeObject();
-    for (const auto& [key, item] : json.items()) object->set(key, readValue(item, depth + 1));
-    return object;
-}
-
-Value readArray(const Json& json, size_t depth) {
-    std::vector<Value> items;
-    items.reserve(json.size());
-    for (const Json& item : json) items.push_back(readValue(item, depth + 1));
-    return makeArray(std::move(items));
-}
-
-Value readValue(const Json& json, size_t depth) {
-    checkDepth(depth, "parseJson");
-    switch (json.type()) {
-        case Json::value_t::null: return Null{};
-        case Json::value_t::boolean: return json.get<bool>();
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return json.get<double>();
-        case Json::value_t::string: return json.get_ref<const std::string&>();
-        case Json::value_t::array: return readArray(json, depth);
-        case Json::value_t::object: return readObject(json, depth);
-        default: return Value();
+    bool key(string_t& k) override {
+        open_.back().key = std::move(k);
+        return true;
     }
-}
+    bool end_object() override {
+        Open done = std::move(open_.back());
+        open_.pop_back();
+        return put(objectOf(std::move(done.entries)));
+    }
+    bool start_array(std::size_t) override {
+        checkDepth(open_.size(), "parseJson");
+        open_.push_back(Open{.isObject = false});
+        return true;
+    }
+    bool end_array() override {
+        Open done = std::move(open_.back());
+        open_.pop_back();
+        return put(makeArray(std::move(done.items)));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        throw Error(std::string("parseJson: ") + e.what());
+    }
+
+private:
+    struct Open {
+        bool isObject = false;
+        std::vector<Value> items{};                       // an array's
+        std::vector<Object::Entry> entries{};             // an object's, in the order of first appearance
+        std::unordered_map<std::string, size_t> index{};  // key → place in entries
+        std::string key{};                                // the key of the value to come
+    };
+
+    // A value read: the root, an array's next item, or the value of an
+    // object's last key (a repeated key keeps its first place, its last value).
+    bool put(Value v) {
+        if (open_.empty()) {
+            result_ = std::move(v);
+            return true;
+        }
+        Open& into = open_.back();
+        checkDepth(open_.size(), "parseJson");
+        if (!into.isObject) {
+            into.items.push_back(std::move(v));
+        } else if (auto [at, added] = into.index.try_emplace(into.key, into.entries.size()); added) {
+            into.entries.emplace_back(std::move(into.key), std::move(v));
+        } else {
+            into.entries[at->second].second = std::move(v);
+        }
+        return true;
+    }
+
+    // {"$date": number or null} is a Date.
+    static Value objectOf(std::vector<Object::Entry> entries) {
+        if (entries.size() == 1 && entries.front().first == DATE_TAG) {
+            const Value& time = entries.front().second;
+            if (time.isNull()) return Date{std::numeric_limits<double>::quiet_NaN()};
+            if (time.isNumber()) return Date{time.asNumber()};
+        }
+        auto object = makeObject();
+        object->assignDistinct(std::move(entries));
+        return object;
+    }
+
+    std::vector<Open> open_;
+    Value result_;
+};
 
 // --- Writing ----------------------------------------------------------------
 
@@ -142,13 +193,9 @@ private:
 }  // namespace
 
 Value parseJson(std::string_view text) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::exception& e) {
-        throw Error(std::string("parseJson: ") + e.what());
-    }
-    return readValue(json, 0);
+    Reader reader;
+    Json::sax_parse(text, &reader);
+    return reader.result();
 }
 
 std::string toJson(const Value& value) {

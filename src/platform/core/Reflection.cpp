@@ -179,8 +179,8 @@ const ClassRecord& numberClassOf(const Value& v) {
     if (v.kind() == Kind::Int) return builtin::intClass();
     if (v.kind() == Kind::UInt) return builtin::uintClass();
     double d = v.asNumber();
-    if (d == static_cast<double>(static_cast<int32_t>(d)) && !(d == 0 && std::signbit(d)) && d >= -2147483648.0 &&
-        d <= 2147483647.0)
+    // The range first: converting a real outside it to an integer is undefined.
+    if (d >= -2147483648.0 && d <= 2147483647.0 && d == std::trunc(d) && !(d == 0 && std::signbit(d)))
         return builtin::intClass();
     return builtin::numberClass();
 }

@@ -5,11 +5,12 @@
 #include <numbers>
 #include <string_view>
 
-#include "platform/display/BitmapFilter.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/display/Graphics.hpp"
+#include "platform/display/LiveObjects.hpp"
 #include "platform/display/Renderer.hpp"
 #include "platform/display/Stage.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
 
 namespace platform {
 
@@ -92,7 +93,7 @@ bool isBroadcastType(std::string_view type) { return type == Event::ENTER_FRAME 
 // broadcast type it listens for: the receivers of broadcast events.
 DisplayObject::DisplayObject()
     : ownLook_(changeEpoch), layer_(changeEpoch), render_(changeEpoch), serial_(nextStamp()),
-      liveObjects_(Runtime::current().liveObjects()) {
+      liveObjects_(Runtime::current().shared<LiveObjects>()) {
     // Serials only grow: the newest object goes at the end, found at once.
     liveEntry_ = liveObjects_->all.emplace_hint(liveObjects_->all.end(), serial_, this);
 }
@@ -133,8 +134,8 @@ void DisplayObject::broadcastEvent(const std::string& type) {
         }
     };
     Runtime& current = Runtime::current();
-    collect(*current.liveObjects());
-    if (&current != &Runtime::processWide()) collect(*Runtime::processWide().liveObjects());
+    collect(current.service<LiveObjects>());
+    if (&current != &Runtime::processWide()) collect(Runtime::processWide().service<LiveObjects>());
     for (const auto& receiver : receivers) receiver->dispatchEvent(make<Event>(type));
 }
 

@@ -33,10 +33,10 @@
 
 #include "platform/pixels/BitmapDrawable.hpp"
 #include "platform/display/Box.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/core/EventDispatcher.hpp"
-#include "platform/display/Geometry.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Geometry.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 namespace platform {
 

@@ -29,20 +29,29 @@ inline uint32_t premultiplied(uint32_t rgb, uint32_t a) {
     return a << 24 | mul255((rgb >> 16) & 0xFF, a) << 16 | mul255((rgb >> 8) & 0xFF, a) << 8 | mul255(rgb & 0xFF, a);
 }
 
-// src over dst, both premultiplied.
+// Two channels at once, in the 0x00FF00FF lanes of a word: each times k,
+// divided by 255 and rounded as mul255 does (exactly, for all bytes).
+inline uint32_t lanesTimes(uint32_t lanes, uint32_t k) {
+    uint32_t t = lanes * k + 0x00800080;
+    return ((t + ((t >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+}
+
+// Lanes of at most 510 kept at 255.
+inline uint32_t saturated(uint32_t lanes) {
+    const uint32_t carry = lanes & 0x01000100;
+    return (lanes | (carry - (carry >> 8))) & 0x00FF00FF;
+}
+
+// src over dst, both premultiplied, two channels a step.
 inline uint32_t over(uint32_t src, uint32_t dst) {
-    uint32_t inv = 255 - (src >> 24), out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t c = ((src >> shift) & 0xFF) + mul255((dst >> shift) & 0xFF, inv);
-        out |= std::min<uint32_t>(c, 255) << shift;
-    }
-    return out;
+    const uint32_t inv = 255 - (src >> 24);
+    const uint32_t rb = saturated((src & 0x00FF00FF) + lanesTimes(dst & 0x00FF00FF, inv));
+    const uint32_t ag = saturated(((src >> 8) & 0x00FF00FF) + lanesTimes((dst >> 8) & 0x00FF00FF, inv));
+    return rb | ag << 8;
 }
 
 inline uint32_t scaled(uint32_t px, uint32_t k) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) out |= mul255((px >> shift) & 0xFF, k) << shift;
-    return out;
+    return lanesTimes(px & 0x00FF00FF, k) | lanesTimes((px >> 8) & 0x00FF00FF, k) << 8;
 }
 
 }  // namespace
@@ -107,20 +116,53 @@ struct ShadowColors {
     }
 };
 
-// One row of an outer shadow: the content over its shadow (or the shadow
-// alone, or cut out of it). shade(x) gives the silhouette level under x.
+// One row of an outer shadow that replaces the content: the shadow alone,
+// or cut out of it. shade(x) gives the silhouette level under x.
 template <typename Shade>
-void outerRow(uint32_t* row, Shade shade, int from, int to, const ShadowColors& c, bool knockout, bool hide) {
+void replacingRow(uint32_t* row, Shade shade, int from, int to, const ShadowColors& c, bool knockout) {
     for (int x = from; x < to; ++x) {
         const uint32_t s = c.pixel[shade(x)];
-        uint32_t& px = row[x];
-        if (knockout) {
-            px = scaled(s, 255 - (px >> 24));
-        } else if (hide) {
-            px = s;
-        } else if (s != 0) {
-            const uint32_t oa = px >> 24;
-            if (oa != 255) px = over(px, s);
+        row[x] = knockout ? scaled(s, 255 - (row[x] >> 24)) : s;
+    }
+}
+
+// The content over its shadow along a row, for the common case (no
+// knockout, not hidden): the shadow's levels gathered first, then a loop
+// without branches or tables that the compiler turns into vector code.
+// Where the level is 0 or the content opaque it leaves the pixel as it was.
+void blendUnder(uint8_t* bytes, const uint8_t* levels, int start, int end, const uint8_t* colour, int alphaByte);
+
+void underRow(uint32_t* row, const uint8_t* levels, int count, uint32_t rgb) {
+    // Bytes of a native-endian 0xAARRGGBB word, and the shadow's colour in
+    // the same order (its alpha 255).
+    uint8_t colour[4];
+    const uint32_t opaqueColour = 0xFF000000 | rgb;
+    std::memcpy(colour, &opaqueColour, 4);
+    uint32_t probe = 0xFF000000;
+    uint8_t probeBytes[4];
+    std::memcpy(probeBytes, &probe, 4);
+    const int alphaByte = probeBytes[3] == 0xFF ? 3 : 0;
+    auto* bytes = reinterpret_cast<uint8_t*>(row);
+    constexpr int CHUNK = 32;
+    for (int start = 0; start < count; start += CHUNK) {
+        const int end = std::min(count, start + CHUNK);
+        // Opaque content or no shadow: the pixels stay, as on most of a panel.
+        bool stays = true;
+        for (int x = start; x < end; ++x) stays &= (row[x] >= 0xFF000000u) | (levels[x] == 0);
+        if (!stays) blendUnder(bytes, levels, start, end, colour, alphaByte);
+    }
+}
+
+void blendUnder(uint8_t* bytes, const uint8_t* levels, int start, int end, const uint8_t* colour, int alphaByte) {
+    for (int x = start; x < end; ++x) {
+        uint8_t* px = bytes + 4 * size_t(x);
+        const uint16_t inv = static_cast<uint16_t>(255 - px[alphaByte]), level = levels[x];
+        for (int j = 0; j < 4; ++j) {
+            uint16_t t = static_cast<uint16_t>(colour[j] * level + 128);
+            const uint16_t shadow = static_cast<uint16_t>((t + (t >> 8)) >> 8);
+            t = static_cast<uint16_t>(shadow * inv + 128);
+            const uint16_t sum = static_cast<uint16_t>(px[j] + ((t + (t >> 8)) >> 8));
+            px[j] = static_cast<uint8_t>(sum > 255 ? 255 : sum);
         }
     }
 }
@@ -158,9 +200,16 @@ void DropShadowFilter::apply(cairo_surface_t* image) const {
     const uint8_t outside = inner ? 255 : 0;
     const uint32_t rgb = color & 0xFFFFFF;
     const bool replace = knockout || hideObject;
+    std::vector<uint8_t> levels(inner || replace ? 0 : size_t(w));
     auto rowPart = [&](uint32_t* row, auto shade, int from, int to) {
-        if (inner) innerRow(row, shade, from, to, colors, rgb, replace);
-        else outerRow(row, shade, from, to, colors, knockout, hideObject);
+        if (inner) {
+            innerRow(row, shade, from, to, colors, rgb, replace);
+        } else if (replace) {
+            replacingRow(row, shade, from, to, colors, knockout);
+        } else {
+            for (int x = from; x < to; ++x) levels[size_t(x)] = colors.level[shade(x)];
+            underRow(row + from, levels.data() + from, to - from, rgb);
+        }
     };
     auto beyond = [outside](int) { return outside; };
     const int from = std::clamp(ox, 0, w), to = std::clamp(w + ox, 0, w);

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/display/BitmapFilter.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
 
 namespace platform {
 

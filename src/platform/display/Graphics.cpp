@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 #include "platform/pixels/BitmapData.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 namespace platform {
 

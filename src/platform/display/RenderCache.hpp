@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 
 namespace platform {
 

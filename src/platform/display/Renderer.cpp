@@ -3,32 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display/BitmapFilter.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Filters.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/RenderCache.hpp"
+#include "platform/display/RenderGeometry.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/pixels/BitmapDataRegion.hpp"
 
 namespace platform {
 
+using namespace render;
+
 namespace {
 
 // Larger layers are drawn each pass, cut to what is visible, not kept.
 constexpr double MAX_CACHED_LAYER_PIXELS = 2048.0 * 2048.0;
-// How deep below a node an opaque cover is looked for.
-constexpr int COVER_DEPTH = 2;
-
-bool tints(const ColorTransform& c) {
-    return c.redMultiplier != 1 || c.greenMultiplier != 1 || c.blueMultiplier != 1 || c.redOffset != 0 ||
-           c.greenOffset != 0 || c.blueOffset != 0 || c.alphaOffset != 0;
-}
-
-bool needsLayer(const DisplayObject& node) {
-    return !node.filtersRef().empty() || tints(node.colorTransformRef());
-}
 
 // Bitmap fills are the costly drawings that stay the same from frame to frame.
 bool keepsPixels(const DisplayObject& node) {
@@ -69,13 +61,9 @@ void colorTransformPixels(cairo_surface_t* surface, const ColorTransform& c, boo
     cairo_surface_mark_dirty(surface);
 }
 
-double opacity(double alpha) { return alpha != alpha ? 1 : std::clamp(alpha, 0.0, 1.0); }
-
 double pixelScaleOf(const cairo_matrix_t& m) {
     return std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
 }
-
-bool axisAligned(const cairo_matrix_t& m) { return m.xy == 0 && m.yx == 0; }
 
 Box deviceClip(cairo_t* cr) {
     double x1, y1, x2, y2;
@@ -84,44 +72,6 @@ Box deviceClip(cairo_t* cr) {
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     cairo_restore(cr);
     return Box{x1, y1, x2, y2, x2 <= x1 || y2 <= y1};
-}
-
-// The whole device pixels inside a box: those an opaque fill of it paints
-// fully, whatever its edges' anti-aliasing.
-Box wholePixelsOf(const Box& b) {
-    if (b.empty) return b;
-    constexpr double SLACK = 1e-7;
-    Box r{std::ceil(b.left - SLACK), std::ceil(b.top - SLACK), std::floor(b.right + SLACK),
-          std::floor(b.bottom + SLACK), false};
-    if (r.right <= r.left || r.bottom <= r.top) return Box{};
-    return r;
-}
-
-bool encloses(const Box& outer, const Box& inner) {
-    return !outer.empty && outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-           outer.bottom >= inner.bottom;
-}
-
-double area(const Box& b) { return b.empty ? 0 : b.width() * b.height(); }
-
-// The largest device box that the node, drawn under `parent` at `alpha`,
-// paints wholly opaque: its own opaque content or that of a node at most
-// `depth` levels below it.
-Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha, int depth) {
-    if (!node.visible()) return Box{};
-    alpha *= opacity(node.alpha());
-    if (alpha < 1 || needsLayer(node)) return Box{};
-    cairo_matrix_t local = node.localMatrix(), m;
-    cairo_matrix_multiply(&m, &local, &parent);
-    if (!axisAligned(m) || m.xx <= 0 || m.yy <= 0) return Box{};
-    Box best = wholePixelsOf(node.opaqueBounds().transformed(m));
-    if (const auto* kids = node.shownChildNodes(); kids && depth > 0)
-        for (const DisplayObject* child : *kids) {
-            Box c = coverOf(*child, m, alpha, depth - 1);
-            if (area(c) > area(best)) best = c;
-        }
-    if (const auto& scroll = node.scrollRectRef()) best = wholePixelsOf(best.intersected(scroll->transformed(m)));
-    return best;
 }
 
 }  // namespace
@@ -190,18 +140,39 @@ Renderer::~Renderer() {
 
 // --- The walk ---------------------------------------------------------------
 
-void Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
+const DamageRegion& Renderer::renderStage(const Stage& stage, cairo_surface_t* target) {
+    tracker_.forget();
+    return renderChanges(stage, target);
+}
+
+const DamageRegion& Renderer::renderChanges(const Stage& stage, cairo_surface_t* target) {
+    const cairo_matrix_t matrix = stage.renderMatrix();
+    const double scale = std::sqrt(std::fabs(matrix.xx * matrix.yy - matrix.xy * matrix.yx));
+    // A layer that comes to rest at its exact place changes no stamp.
+    if (settling_) tracker_.forget();
+    tracker_.update(stage, matrix, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+                    scale, damage_);
+    if (!damage_.empty()) composite(stage, target);
+    return damage_;
+}
+
+void Renderer::composite(const Stage& stage, cairo_surface_t* target) {
     ++pass_;
     coveredNodes_ = 0;
     settling_ = false;
     CairoPtr owned(cairo_create(target));
     cairo_t* cr = owned.get();
+    partial_ = !damage_.whole();
+    if (partial_) {
+        for (const PixelRect& r : damage_.rects()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+    }
     State state{stage.renderMatrix(), 1,
                 Box::of(0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)), true};
     filterScale_ = std::sqrt(std::fabs(state.parent.xx * state.parent.yy - state.parent.xy * state.parent.yx));
     const auto& shown = *stage.shownChildNodes();
     const bool hidden = std::any_of(shown.begin(), shown.end(), [&](const DisplayObject* child) {
-        return encloses(coverOf(*child, state.parent, 1, COVER_DEPTH), state.clip);
+        return encloses(coverOf(*child, state.parent, 1), state.clip);
     });
     if (!hidden) {
         uint32_t color = stage.color();
@@ -225,7 +196,7 @@ void Renderer::renderChildren(cairo_t* cr, const DisplayObject& node, const Stat
     // drawn its own goes, leaving those of the children above it.
     const size_t base = covers_.size();
     for (auto it = kids->rbegin(); it != kids->rend(); ++it) {
-        Box c = coverOf(**it, state.parent, state.alpha, COVER_DEPTH).intersected(state.clip);
+        Box c = coverOf(**it, state.parent, state.alpha).intersected(state.clip);
         if (!c.empty) covers_.push_back(Cover{c, *it});
     }
     for (const DisplayObject* child : *kids) {
@@ -237,6 +208,11 @@ void Renderer::renderChildren(cairo_t* cr, const DisplayObject& node, const Stat
         renderChild(cr, *child, state);
     }
     covers_.resize(base);
+}
+
+// Only the frame's pixels are damaged: inside a layer nothing is left out.
+bool Renderer::outsideDamage(const Box& deviceBox) const {
+    return partial_ && layerDepth_ == 0 && !damage_.intersects(deviceBox);
 }
 
 bool Renderer::covered(const Box& deviceBox) const {
@@ -296,7 +272,7 @@ void Renderer::drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matri
                    bounds.bottom * node.scaleY(), false};
         placed = Box::of(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top);
         Box device = placed.inflated(1, 1).transformed(unscaled);
-        if (!device.intersects(clip) || covered(device.intersected(clip))) return;
+        if (!device.intersects(clip) || outsideDamage(device) || covered(device.intersected(clip))) return;
         cairo_save(cr);
         cairo_set_matrix(cr, &unscaled);
         graphics->paint(cr, alpha, &slice);
@@ -306,7 +282,7 @@ void Renderer::drawOwn(cairo_t* cr, const DisplayObject& node, const cairo_matri
     Box content = node.contentBounds(true);
     if (content.empty) return;
     Box device = content.transformed(m).inflated(1, 1);
-    if (!device.intersects(clip) || covered(device.intersected(clip))) return;
+    if (!device.intersects(clip) || outsideDamage(device) || covered(device.intersected(clip))) return;
     cairo_save(cr);
     cairo_set_matrix(cr, &m);
     DrawContext ctx{cr, alpha, pixelScaleOf(m)};
@@ -337,6 +313,11 @@ void Renderer::renderLayer(cairo_t* cr, const DisplayObject& node, const cairo_m
     int y1 = static_cast<int>(std::ceil(area.bottom)) + total.bottom;
     const Box extent{double(x0), double(y0), double(x1), double(y1), x1 <= x0 || y1 <= y0};
     if (extent.empty || !extent.intersects(clip) || covered(extent.intersected(clip))) return;
+    if (outsideDamage(extent)) {
+        // Unchanged where it shows: its layer stays for the next change.
+        if (auto found = layers_.find(&node); found != layers_.end()) found->second->usedInPass = pass_;
+        return;
+    }
 
     SharedSurface surface;
     if (caching_ && !huge) surface = cachedLayer(node, m, x0, y0, x1 - x0, y1 - y0);
@@ -440,17 +421,14 @@ void Renderer::filterPixels(cairo_surface_t* surface, const DisplayObject& node)
 }
 
 std::vector<Renderer::ChildMark> Renderer::childMarks(const DisplayObject& node, const cairo_matrix_t& m, int x0,
-                                                     int y0) {
+                                                     int y0) const {
     std::vector<ChildMark> marks;
     const auto* kids = node.childNodes();
     if (!kids) return marks;
     cairo_matrix_t shifted = m;
     shifted.x0 -= x0, shifted.y0 -= y0;
-    for (const auto& child : *kids) {
-        cairo_matrix_t local = child->localMatrix(), cm;
-        cairo_matrix_multiply(&cm, &local, &shifted);
-        marks.push_back({child.get(), child->renderStamp(), child->localBounds(true).transformed(cm)});
-    }
+    for (const auto& child : *kids)
+        marks.push_back({child.get(), child->renderStamp(), paintedBounds(*child, shifted, filterScale_)});
     return marks;
 }
 
@@ -477,9 +455,12 @@ SharedSurface Renderer::refilterChanged(const DisplayObject& node, const cairo_m
         dirty.include(layer.children[i].bounds);
     }
     const Box all = Box::of(0, 0, width, height);
-    dirty = wholePixelsOf(dirty.inflated(2, 2)).intersected(all);
-    dirty = Box{std::floor(dirty.left), std::floor(dirty.top), std::ceil(dirty.right), std::ceil(dirty.bottom), dirty.empty};
-    if (dirty.empty || area(dirty) * 2 > area(all)) return nullptr;
+    dirty = pixelsAround(dirty).intersected(all);
+    // A changed pixel changes the filtered ones within the chain's reach;
+    // those are computed from the unfiltered ones within the reach again.
+    const int reach = filterReach(node, filterScale_);
+    const Box changed = dirty.inflated(reach, reach).intersected(all);
+    if (dirty.empty || area(changed) * 2 > area(all)) return nullptr;
     ++layerRenders_;
     ++layerPartRenders_;
     // The unfiltered pixels of the changed part, drawn anew.
@@ -490,13 +471,7 @@ SharedSurface Renderer::refilterChanged(const DisplayObject& node, const cairo_m
         cairo_fill(clear.get());
     }
     drawLayerBody(unfiltered.get(), node, m, x0, y0, dirty);
-    // Filtered with room for the filters' reach on every side.
-    int reach = 0;
-    for (const auto& f : node.filtersRef()) {
-        FilterMargin g = scaledFilter(*f, filterScale_)->margin();
-        reach += std::max({g.left, g.top, g.right, g.bottom});
-    }
-    const Box source = dirty.inflated(reach, reach).intersected(all);
+    const Box source = changed.inflated(reach, reach).intersected(all);
     SurfacePtr scratch = imageSurface(static_cast<int>(source.width()), static_cast<int>(source.height()));
     {
         CairoPtr copy(cairo_create(scratch.get()));
@@ -508,7 +483,7 @@ SharedSurface Renderer::refilterChanged(const DisplayObject& node, const cairo_m
     filterPixels(scratch.get(), node);
     {
         CairoPtr put(cairo_create(pixels.get()));
-        cairo_rectangle(put.get(), dirty.left, dirty.top, dirty.width(), dirty.height());
+        cairo_rectangle(put.get(), changed.left, changed.top, changed.width(), changed.height());
         cairo_clip(put.get());
         cairo_set_operator(put.get(), CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(put.get(), scratch.get(), source.left, source.top);
@@ -528,6 +503,10 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
     Box area = content.transformed(m).inflated(1, 1).intersected(clip);
     if (area.empty) return false;
     if (covered(area)) return true;
+    if (outsideDamage(area)) {
+        if (auto found = kept_.find(&node); found != kept_.end()) found->second->usedInPass = pass_;
+        return true;
+    }
     // Only whole pixels inside the clip are kept: where a clip edge falls
     // between pixels its anti-aliasing must meet the drawing's own edge
     // once, so those pixels are drawn each pass (see drawClipEdges).
@@ -557,7 +536,9 @@ bool Renderer::renderKept(cairo_t* cr, const DisplayObject& node, const cairo_ma
             shifted.x0 -= x0, shifted.y0 -= y0;
             std::vector<Cover> outside;
             outside.swap(covers_);
+            ++layerDepth_;  // its own pixels, all of them
             drawOwn(ocr.get(), node, shifted, alpha, Box::of(0, 0, w, h));
+            --layerDepth_;
             covers_.swap(outside);
         }
         cairo_surface_flush(own.get());

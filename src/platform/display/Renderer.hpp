@@ -19,6 +19,11 @@
 // What lies outside the visible area is skipped, and so is what an opaque,
 // axis-aligned node above covers wholly (the stage colour included). Hidden
 // children are not visited at all: a container keeps its visible ones.
+//
+// Into a surface that holds its last frame, a pass draws only the damage:
+// the rectangles that the damage tracker finds changed (old and new places
+// of what moved, grown by the reach of filters above it), clipped to them;
+// what lies wholly outside them is not drawn, its caches kept.
 
 #include <cairo.h>
 
@@ -28,7 +33,9 @@
 #include <vector>
 
 #include "platform/display/Box.hpp"
-#include "platform/display/CairoHandles.hpp"
+#include "platform/display/Damage.hpp"
+#include "platform/display/DamageTracker.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 
 namespace platform {
 
@@ -46,8 +53,13 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Composites the stage onto the surface (the size of the stage's
-    // window), after filling it with the stage colour.
-    void renderStage(const Stage& stage, cairo_surface_t* target);
+    // window), after filling it with the stage colour; returns the damage,
+    // the whole frame.
+    const DamageRegion& renderStage(const Stage& stage, cairo_surface_t* target);
+    // The same for a surface that still holds the frame of this renderer's
+    // last pass: returns what differs from it, empty when nothing that can
+    // be seen changed (then nothing is drawn).
+    const DamageRegion& renderChanges(const Stage& stage, cairo_surface_t* target);
 
     // Draws a node's content and children at cr's transform and clip,
     // leaving out the node's own placement, alpha, filters and colour
@@ -86,6 +98,7 @@ private:
         const DisplayObject* owner;
     };
 
+    void composite(const Stage& stage, cairo_surface_t* target);
     void renderChildren(cairo_t* cr, const DisplayObject& node, const State& state);
     void renderChild(cairo_t* cr, const DisplayObject& node, const State& state);
     void renderBody(cairo_t* cr, const DisplayObject& node, const cairo_matrix_t& m, double alpha, const Box& clip,
@@ -103,10 +116,11 @@ private:
     void drawLayerBody(cairo_surface_t* surface, const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0,
                        const Box& area);
     void filterPixels(cairo_surface_t* surface, const DisplayObject& node) const;
-    static std::vector<ChildMark> childMarks(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0);
+    std::vector<ChildMark> childMarks(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0) const;
     SharedSurface refilterChanged(const DisplayObject& node, const cairo_matrix_t& m, int x0, int y0, int width,
                                   int height, FilterLayer& layer);
     bool covered(const Box& deviceBox) const;
+    bool outsideDamage(const Box& deviceBox) const;
     void prune();
 
     RenderCache& cache_;
@@ -119,6 +133,9 @@ private:
     bool settling_ = false;
     int layerDepth_ = 0;  // inside drawLayer: device pixels are the layer's
     std::vector<Cover> covers_;
+    DamageTracker tracker_;
+    DamageRegion damage_;
+    bool partial_ = false;  // this pass draws only inside damage_
     std::unordered_map<const DisplayObject*, std::unique_ptr<FilterLayer>> layers_;
     std::unordered_map<const DisplayObject*, std::unique_ptr<KeptDrawing>> kept_;
 };

@@ -3,7 +3,7 @@
 // that shows the same image at the same size and kept in the render cache
 // (pixel-art sprites scaled by 2 or 3 then cost one plain copy a frame).
 
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 
 namespace platform {
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/Runtime.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/input/InputFocus.hpp"
 #include "platform/input/InputRouter.hpp"
-#include "platform/loop/MainLoop.hpp"
-#include "platform/loop/Runtime.hpp"
 #include "platform/display/Stage.hpp"
 
 namespace platform {
@@ -28,9 +27,8 @@ Input& StageInputs::of(Stage& stage) {
     return *entries_.back().input;
 }
 
-Input& Input::of(Stage& stage) { return Runtime::current().stageInputs().of(stage); }
+Input& Input::of(Stage& stage) { return Runtime::current().service<StageInputs>().of(stage); }
 
-Input& Input::of(MainLoop& loop) { return of(*loop.stage()); }
 
 Input::Input(Stage& stage)
     : focus_(std::make_unique<InputFocus>(stage)), router_(std::make_unique<InputRouter>(stage, *focus_)) {}

@@ -50,7 +50,6 @@ namespace platform {
 class InputFocus;
 class InputRouter;
 class InteractiveObject;
-class MainLoop;
 class Stage;
 
 // The runtime's key codes. Letters are their upper-case ASCII codes and
@@ -121,7 +120,12 @@ class Input {
 public:
     // The stage's input, made on first use.
     static Input& of(Stage& stage);
-    static Input& of(MainLoop& loop);
+    // The input of what holds a stage (a main loop, which lives above).
+    template <class StageHolder>
+        requires requires(StageHolder& holder) { *holder.stage(); }
+    static Input& of(StageHolder& holder) {
+        return of(*holder.stage());
+    }
 
     explicit Input(Stage& stage);
     ~Input();

@@ -4,7 +4,7 @@
 #include "platform/input/FocusEvent.hpp"
 #include "platform/input/KeyboardEvent.hpp"
 #include "platform/display/Stage.hpp"
-#include "platform/text/TextEditor.hpp"
+#include "platform/input/TextEditor.hpp"
 #include "platform/text/TextField.hpp"
 
 namespace platform {

@@ -5,7 +5,9 @@
 
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/LiveObjects.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/loop/Polled.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace platform {
@@ -28,7 +30,7 @@ void MainLoop::forgetFrame() {
 // --- Turns --------------------------------------------------------------------
 
 void MainLoop::turn() {
-    runtime_.pollHttp();
+    if (auto* polled = runtime_.find<PolledServices>()) polled->poll();
     runPollers();
     backend_->pumpEvents(*this);
     double now = backend_->now();
@@ -90,14 +92,19 @@ namespace {
 // However idle, the loop looks up this often: every wait has an end.
 constexpr double LONGEST_SLEEP_MS = 60'000;
 
+bool busyPolled(const Runtime& runtime) {
+    const auto* polled = runtime.find<PolledServices>();
+    return polled && polled->busy();
+}
+
 bool anyoneHears(std::string_view type) {
     const auto hears = [type](const LiveObjects& objects) {
         auto it = objects.listening.find(type);
         return it != objects.listening.end() && !it->second.empty();
     };
     Runtime& current = Runtime::current();
-    return hears(*current.liveObjects()) ||
-           (&current != &Runtime::processWide() && hears(*Runtime::processWide().liveObjects()));
+    return hears(current.service<LiveObjects>()) ||
+           (&current != &Runtime::processWide() && hears(Runtime::processWide().service<LiveObjects>()));
 }
 }  // namespace
 
@@ -109,7 +116,7 @@ double MainLoop::nextWake() {
 
 // Cheap questions first: in play something always hears the frame tick.
 bool MainLoop::wantsFrameRate() const {
-    if (anyoneHears(Event::ENTER_FRAME) || !pollers_.empty() || runtime_.httpBusy()) return true;
+    if (anyoneHears(Event::ENTER_FRAME) || !pollers_.empty() || busyPolled(runtime_)) return true;
     return stage_->renderRequested() || !frameFitsWindow() || renderer_.settling() ||
            stage_->renderStamp() != compositedStamp_;
 }
@@ -127,7 +134,7 @@ void MainLoop::frame(bool force) {
     // A layer placed at whole pixels while it moved is drawn at its exact place once it rests.
     if (!force && !requested && frameFitsWindow() && stamp == compositedStamp_ && !renderer_.settling()) return;
     compositedStamp_ = stamp;
-    composite();
+    composite(force);
 }
 
 bool MainLoop::frameFitsWindow() const {
@@ -135,22 +142,29 @@ bool MainLoop::frameFitsWindow() const {
            cairo_image_surface_get_height(frame_) == stage_->windowHeight();
 }
 
-void MainLoop::composite() {
+// Only what changed is drawn into a surface that holds the last frame; a
+// change that cannot be seen draws and sends nothing, unless forced.
+void MainLoop::composite(bool force) {
     const int w = stage_->windowWidth(), h = stage_->windowHeight();
+    bool fresh = false;
     if (cairo_surface_t* target = backend_->frameTarget(w, h)) {
         if (target != frame_) {
             forgetFrame();
             frame_ = cairo_surface_reference(target);
+            fresh = true;
         }
     } else if (!frame_ || !ownFrame_ || cairo_image_surface_get_width(frame_) != w ||
                cairo_image_surface_get_height(frame_) != h) {
         forgetFrame();
         frame_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         ownFrame_ = true;
+        fresh = true;
     }
-    renderer_.renderStage(*stage_, frame_);
+    const DamageRegion& changed =
+        fresh ? renderer_.renderStage(*stage_, frame_) : renderer_.renderChanges(*stage_, frame_);
+    if (changed.empty() && !force) return;
     ++composites_;
-    backend_->present(frame_);
+    backend_->presentChanged(frame_, changed.rects());
 }
 
 // --- Pollers --------------------------------------------------------------------

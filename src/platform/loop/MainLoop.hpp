@@ -9,9 +9,10 @@
 //   2. "render" to every display object listening, if the stage was
 //      invalidated before or during step 1,
 //   3. the composite of the stage, handed to the backend, when the stage's
-//      change stamp, the window size or a render request changed since the
-//      last one, or the renderer asked for one more (an idle stage costs
-//      one read of its stamp, which every change below it renews).
+//      change stamp or the window size changed since the last one, or the
+//      renderer asked for one more (an idle stage costs one read of its
+//      stamp, which every change below it renews); a change that cannot be
+//      seen (wholly under an opaque cover) draws and sends nothing.
 // Then it waits until the next timer, or the next frame while anything
 // needs frames: a listener of "enterFrame" (tweens and the toolkit's
 // deferred calls among them), a stage change, render request or window
@@ -26,9 +27,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/loop/Backend.hpp"
 #include "platform/display/Renderer.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace platform {
 
@@ -57,8 +58,8 @@ public:
     // Runs turns until `frames` more frames have run.
     void step(int frames = 1);
 
-    // A frame now, whatever the time: enterFrame, render, composite (even
-    // when nothing changed).
+    // A frame now, whatever the time: enterFrame, render, composite, and
+    // the frame handed to the backend even when nothing changed.
     void runFrame();
 
     // Runs `poll` once per turn until removed; returns its id.
@@ -80,7 +81,7 @@ private:
     void turn();
     void runPollers();
     void frame(bool force);
-    void composite();
+    void composite(bool force);
     void scheduleNextFrame(double now);
     // When run() must next take a turn by itself.
     double nextWake();

@@ -4,7 +4,7 @@
 
 #include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace platform {
 
@@ -21,7 +21,11 @@ double checkedDelay(double ms) {
 
 // --- The queue --------------------------------------------------------------
 
-TimerQueue& TimerQueue::instance() { return Runtime::current().timers(); }
+TimerQueue& TimerQueue::instance() { return Runtime::current().service<TimerQueue>(); }
+
+TimerQueue::TimerQueue() {
+    Runtime::current().dropOnTeardown([this] { return dropAll(); });
+}
 
 TimerQueue::Id TimerQueue::add(Entry entry, double due) {
     static Id lastId = 0;  // shared by the runtimes' queues
@@ -57,6 +61,14 @@ void TimerQueue::cancel(Id id) {
     if (it == entries_.end()) return;
     order_.erase(it->second.first);
     entries_.erase(it);
+}
+
+bool TimerQueue::dropAll() {
+    if (entries_.empty()) return false;
+    auto entries = std::move(entries_);
+    entries_.clear();
+    order_.clear();
+    return true;
 }
 
 double TimerQueue::nextDue() const {

@@ -32,6 +32,8 @@ public:
     using Id = uint32_t;
     // The current runtime's.
     static TimerQueue& instance();
+    // Its waiting calls are dropped first when the runtime goes.
+    TimerQueue();
 
     // Runs `callback` with `args` at the clock's now + delay (then every
     // `delay` with repeat). Ids are never 0 and unique in the process, so
@@ -47,6 +49,10 @@ public:
     // The earliest due time, infinity when nothing waits.
     double nextDue() const;
     size_t pending() const { return entries_.size(); }
+    // Forgets every waiting call; false when none waited. What the calls
+    // held is let go once the queue is empty, so a destructor that cancels
+    // or schedules meets a whole queue.
+    bool dropAll();
 
 private:
     struct Entry {

@@ -7,7 +7,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/Containers.hpp"
 #include "platform/display/DisplayObject.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/TweenManager.hpp"
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Errors.hpp"
@@ -124,9 +124,11 @@ void Tween::finish() {
 // --- The tweens of the runtime -------------------------------------------------
 
 TweenManager::TweenManager()
-    : ticker_(make<DisplayObject>()), onFrame_(Callback::lambda(ticker_, 1, [this]() { step(); })) {}
+    : ticker_(make<DisplayObject>()), onFrame_(Callback::lambda(ticker_, 1, [this]() { step(); })) {
+    Runtime::current().dropOnTeardown([this] { return dropAll(); });
+}
 
-TweenManager& TweenManager::current() { return Runtime::current().tweens(); }
+TweenManager& TweenManager::current() { return Runtime::current().service<TweenManager>(); }
 
 void TweenManager::add(const std::shared_ptr<Tween>& tween) {
     if (tween->direction_ == Tween::Direction::From) {
@@ -179,6 +181,14 @@ void TweenManager::guardedStep(Tween& tween, F action) {
     const auto object = tween.target();
     const std::string who = "tween of " + (object ? object->classRecord().qualifiedName() : std::string("a dead object"));
     if (!platform::guarded(who, action)) tween.kill();
+}
+
+bool TweenManager::dropAll() {
+    if (tweens_.empty()) return false;
+    auto tweens = std::move(tweens_);
+    tweens_.clear();
+    listen(false);
+    return true;
 }
 
 void TweenManager::prune() {

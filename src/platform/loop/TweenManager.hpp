@@ -27,6 +27,8 @@ public:
     static TweenManager& current();
 
     void add(const std::shared_ptr<Tween>& tween);
+    // Forgets every tween; false when there was none. As TimerQueue::dropAll.
+    bool dropAll();
     template <class Pred>
     void killIf(Pred pred) {
         for (const auto& tween : tweens_)

@@ -11,7 +11,8 @@
 
 #include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
+#include "platform/loop/Polled.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace platform {
@@ -80,7 +81,26 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient& HttpClient::instance() { return Runtime::current().http(); }
+// The client as its runtime's loop sees it: polled every turn, busy while
+// transfers are under way.
+class HttpClient::PolledClient final : public Polled {
+public:
+    explicit PolledClient(HttpClient& client)
+        : client_(client), services_(Runtime::current().service<PolledServices>()) {
+        services_.add(*this);
+    }
+    ~PolledClient() override { services_.remove(*this); }
+    PolledClient(const PolledClient&) = delete;
+    PolledClient& operator=(const PolledClient&) = delete;
+    void poll() override { client_.poll(); }
+    bool busy() const override { return client_.pending() > 0; }
+
+private:
+    HttpClient& client_;
+    PolledServices& services_;
+};
+
+HttpClient& HttpClient::instance() { return Runtime::current().service<HttpClient>(); }
 
 HttpClient::HttpClient() {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl cannot start");
@@ -89,9 +109,12 @@ HttpClient::HttpClient() {
         curl_global_cleanup();
         throw std::runtime_error("libcurl cannot start");
     }
+    polled_ = std::make_unique<PolledClient>(*this);
+    Runtime::current().dropOnTeardown([this] { return cancelAll(); });
 }
 
 HttpClient::~HttpClient() {
+    polled_.reset();
     transfers_.clear();  // their handles leave the multi handle first
     curl_multi_cleanup(multiOf(multi_));
     curl_global_cleanup();
@@ -153,6 +176,13 @@ void HttpClient::setUp(Transfer& t, const HttpTransfer& request) {
 }
 
 void HttpClient::cancel(Id id) { transfers_.erase(id); }
+
+bool HttpClient::cancelAll() {
+    if (transfers_.empty()) return false;
+    auto transfers = std::move(transfers_);
+    transfers_.clear();
+    return true;
+}
 
 void HttpClient::poll() {
     if (polling_) return;  // a callback of this poll asked for another

@@ -56,6 +56,7 @@ struct HttpHandlers {
     std::function<void(HttpAnswer)> finished;
 };
 
+// A service of the runtime, polled by its loop (see Polled).
 class HttpClient {
 public:
     using Id = uint64_t;
@@ -65,8 +66,12 @@ public:
 
     // The current runtime's client.
     static HttpClient& instance();
+    // Made by the runtime (Runtime::service); use instance().
+    HttpClient();
     // Drops the transfers unannounced.
     ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
     // Queues a transfer. A transfer that cannot even be set up reports its
     // failure from the next poll() like any other. Ids are never 0 and
@@ -75,6 +80,9 @@ public:
     Id start(HttpTransfer transfer, HttpHandlers handlers);
     // Drops the transfer and its connection; unknown ids are ignored.
     void cancel(Id id);
+    // Cancels every transfer; false when none was under way. As
+    // TimerQueue::dropAll, their handlers go once the client is empty.
+    bool cancelAll();
     bool active(Id id) const { return transfers_.contains(id); }
     size_t pending() const { return transfers_.size(); }
 
@@ -100,11 +108,7 @@ public:
 
 private:
     struct Transfer;
-
-    friend class Runtime;
-    HttpClient();
-    HttpClient(const HttpClient&) = delete;
-    HttpClient& operator=(const HttpClient&) = delete;
+    class PolledClient;
 
     void setUp(Transfer& t, const HttpTransfer& request);
     void deliverProgress();
@@ -113,6 +117,7 @@ private:
     void* multi_;  // CURLM*
     std::map<Id, std::unique_ptr<Transfer>> transfers_;
     bool polling_ = false;
+    std::unique_ptr<PolledClient> polled_;  // its entry in the loop's polled services
 };
 
 }  // namespace platform

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/core/ErrorBoundary.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
+#include "platform/loop/Polled.hpp"
 #include "platform/net/HttpClient.hpp"
 
 namespace platform {
@@ -51,15 +52,46 @@ EM_JS(void, kaldora_fetch_abort, (double id), { Module.kaldoraFetchAbort(id); })
 
 }  // namespace
 
-HttpClient& HttpClient::instance() { return Runtime::current().http(); }
+// The client as its runtime's loop sees it: polled every turn, busy while
+// transfers are under way.
+class HttpClient::PolledClient final : public Polled {
+public:
+    explicit PolledClient(HttpClient& client)
+        : client_(client), services_(Runtime::current().service<PolledServices>()) {
+        services_.add(*this);
+    }
+    ~PolledClient() override { services_.remove(*this); }
+    PolledClient(const PolledClient&) = delete;
+    PolledClient& operator=(const PolledClient&) = delete;
+    void poll() override { client_.poll(); }
+    bool busy() const override { return client_.pending() > 0; }
 
-HttpClient::HttpClient() : multi_(nullptr) {}
+private:
+    HttpClient& client_;
+    PolledServices& services_;
+};
+
+HttpClient& HttpClient::instance() { return Runtime::current().service<HttpClient>(); }
+
+HttpClient::HttpClient() : multi_(nullptr) {
+    polled_ = std::make_unique<PolledClient>(*this);
+    Runtime::current().dropOnTeardown([this] { return cancelAll(); });
+}
 
 HttpClient::~HttpClient() {
-    for (const auto& [id, t] : transfers_) {
+    polled_.reset();
+    cancelAll();
+}
+
+bool HttpClient::cancelAll() {
+    if (transfers_.empty()) return false;
+    auto transfers = std::move(transfers_);
+    transfers_.clear();
+    for (const auto& [id, t] : transfers) {
         owners().erase(id);
         if (!t->ended) kaldora_fetch_abort(static_cast<double>(id));
     }
+    return true;
 }
 
 HttpClient::Id HttpClient::start(HttpTransfer request, HttpHandlers handlers) {

@@ -7,7 +7,7 @@
 
 #include "platform/pixels/BitmapDataPixels.hpp"
 #include "platform/pixels/BitmapDataRegion.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 
 namespace platform {
 

@@ -24,7 +24,7 @@
 
 #include "platform/pixels/BitmapDrawable.hpp"
 #include "platform/pixels/PixelWatch.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/core/Reflection.hpp"
 
 namespace platform {

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "platform/pixels/BitmapData.hpp"
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 #include "platform/pixels/BitmapDataPixels.hpp"
 #include "platform/pixels/BitmapDataRegion.hpp"
-#include "platform/display/ColorTransform.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/ColorTransform.hpp"
+#include "platform/pixels/Matrix.hpp"
 
 namespace platform {
 

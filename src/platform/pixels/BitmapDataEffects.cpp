@@ -7,7 +7,7 @@
 #include "platform/pixels/BitmapData.hpp"
 #include "platform/pixels/BitmapDataPixels.hpp"
 #include "platform/pixels/BitmapDataRegion.hpp"
-#include "platform/display/BitmapFilter.hpp"
+#include "platform/pixels/BitmapFilter.hpp"
 #include "platform/pixels/PerlinNoise.hpp"
 
 namespace platform {

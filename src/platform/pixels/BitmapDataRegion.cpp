@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/pixels/BitmapDataPixels.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 
 namespace platform::region {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display/CairoHandles.hpp"
+#include "platform/pixels/CairoHandles.hpp"
 
 namespace platform {
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -100,15 +101,27 @@ struct FileText {
     std::string text;
 };
 
+// Without blocking: a FIFO put where the file belongs would wait for a
+// writer forever, so anything but a regular file is refused unread.
 FileText readFile(const fs::path& path) {
     FileText result;
-    int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (raw < 0) {
-        if (errno == ENOENT) result.missing = true;
+        // A file where the folder belongs: no store there either.
+        if (errno == ENOENT || errno == ENOTDIR) result.missing = true;
         else result.problem = errnoText("open");
         return result;
     }
     FileDescriptor file(raw);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        result.problem = errnoText("fstat");
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.problem = "not a regular file";
+        return result;
+    }
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(file.get(), buffer, sizeof buffer);
@@ -213,7 +226,13 @@ void LocalStore::load() {
         onDisk_ = EMPTY_CONTENT;
         return;
     }
-    if (read.problem) return moveAside("cannot be read (" + *read.problem + ")");
+    if (read.problem) {
+        loaded_ = Loaded::Unreadable;
+        warn(name_, file_.string() + " cannot be read (" + *read.problem +
+                        "); starting empty, and the file is left as it is");
+        return;
+    }
+    loaded_ = Loaded::Corrupt;
     Value content;
     try {
         content = parseJson(read.text);
@@ -221,6 +240,7 @@ void LocalStore::load() {
         return moveAside(std::string("is not valid JSON (") + e.what() + ")");
     }
     if (!content.isObject()) return moveAside("holds no JSON object");
+    loaded_ = Loaded::Read;
     data_ = content.asObject();
     onDisk_ = toJson(Value(data_));
 }
@@ -242,6 +262,7 @@ void LocalStore::moveAside(const std::string& reason) {
 
 std::string LocalStore::flush(size_t minDiskSpace) {
     Problem problem = writeNow(minDiskSpace);
+    lastFlushFailed_ = problem.has_value();
     if (!problem) return "flushed";
     std::string status = "failed: " + *problem;
     warn(name_, "flush " + status);
@@ -249,6 +270,8 @@ std::string LocalStore::flush(size_t minDiskSpace) {
 }
 
 Problem LocalStore::writeNow(size_t minDiskSpace) {
+    if (loaded_ == Loaded::Unreadable)
+        return "the file could not be read, so it is not written over (" + file_.string() + ")";
     std::string json;
     try {
         json = toJson(Value(data_));
@@ -274,6 +297,8 @@ void LocalStore::clear() {
         warn(name_, "cannot remove " + file_.string() + ": " + ec.message());
         return;
     }
+    // What could not be read is gone by the caller's wish.
+    if (loaded_ == Loaded::Unreadable) loaded_ = Loaded::Missing;
     onDisk_ = EMPTY_CONTENT;
     syncFolder(file_.parent_path());  // best effort: the content is already gone from memory
 }

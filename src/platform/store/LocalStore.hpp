@@ -4,9 +4,14 @@
 // folder. A flush writes a temporary file, syncs it and renames it over the
 // store's file, so the file on disk is always a complete old or new
 // version; a crash at worst leaves a stray "<name>.json.tmp-*" file, which
-// is never read. A file that cannot be read or parsed as an object is moved
-// aside to "<name>.json.corrupt-<epoch ms>" with a warning, and the store
-// starts empty.
+// is never read. Only a regular file is read (a FIFO or a device never
+// blocks the program). A file that is read but holds no JSON object is
+// corrupt: it is moved aside to "<name>.json.corrupt-<epoch ms>" with a
+// warning, and the store starts empty. A file that cannot be read (no
+// permission, not a regular file, a read error) is unreadable: the store
+// starts empty with a warning, and the file is kept as it is and never
+// written over in this run, so what it holds (the player's identity) is
+// there again once it can be read.
 
 #include <cstddef>
 #include <filesystem>
@@ -48,7 +53,13 @@ public:
 
     LocalStore(Token, std::string name, std::filesystem::path file);
 
+    enum class Loaded { Read, Missing, Unreadable, Corrupt };
+
     const std::string& name() const { return name_; }
+    // What the first open found.
+    Loaded loaded() const { return loaded_; }
+    // Whether the last flush failed (one that succeeds clears it).
+    bool lastFlushFailed() const { return lastFlushFailed_; }
     const std::filesystem::path& file() const { return file_; }
 
     // The live content; changes to it reach the disk with the next flush.
@@ -78,6 +89,8 @@ private:
     std::shared_ptr<Object> data_;
     // The content known to be on disk, as JSON; empty when unknown.
     std::optional<std::string> onDisk_;
+    Loaded loaded_ = Loaded::Missing;
+    bool lastFlushFailed_ = false;
 };
 
 }  // namespace platform

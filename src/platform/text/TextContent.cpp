@@ -4,17 +4,11 @@
 #include <optional>
 
 #include "platform/core/Utf16.hpp"
+#include "platform/core/Utf8.hpp"
 
 namespace platform {
 
 namespace {
-
-size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    return 4;
-}
 
 void copyParagraph(TextStyle& to, const TextStyle& from) {
     to.align = from.align;
@@ -27,10 +21,10 @@ void copyParagraph(TextStyle& to, const TextStyle& from) {
 void TextContent::rebuildUnits() {
     unitByte_.clear();
     for (size_t b = 0; b < text_.size();) {
-        size_t n = sequenceLength(static_cast<unsigned char>(text_[b]));
+        const Utf8Step step = decodeUtf8(text_, b);
         unitByte_.push_back(static_cast<uint32_t>(b));
-        if (n == 4) unitByte_.push_back(static_cast<uint32_t>(b));  // a surrogate pair
-        b += n;
+        if (step.codePoint >= 0x10000) unitByte_.push_back(static_cast<uint32_t>(b));  // a surrogate pair
+        b += step.length;
     }
     unitByte_.push_back(static_cast<uint32_t>(text_.size()));
 }

@@ -89,6 +89,16 @@ double alignmentOffset(TextAlign align, double freeSpace) {
     }
 }
 
+// The units two texts share at their start, whole characters only.
+size_t commonPrefixUnits(const TextContent& a, const TextContent& b) {
+    const std::string& x = a.text();
+    const std::string& y = b.text();
+    size_t n = static_cast<size_t>(std::mismatch(x.begin(), x.begin() + std::min(x.size(), y.size()), y.begin()).first -
+                                   x.begin());
+    while (n > 0 && n < x.size() && (static_cast<unsigned char>(x[n]) & 0xC0) == 0x80) --n;
+    return a.unitOf(n);
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -120,6 +130,9 @@ struct TextLayout::Paragraph {
     std::unique_ptr<PangoLayout, Unref> layout;
     size_t byteBegin;  // in the displayed text
     TextAlign align;
+    // A later piece of a long paragraph with a hanging indent is laid out
+    // without it, and its lines are moved right by it here.
+    double extraX = 0;
 };
 
 TextLayout::TextLayout() = default;
@@ -129,6 +142,13 @@ TextLayout::~TextLayout() = default;
 
 void TextLayout::invalidate() {
     built_ = false;
+    dirtyFrom_ = 0;
+    ++generation_;
+}
+
+void TextLayout::invalidateFrom(size_t unit) {
+    dirtyFrom_ = built_ ? unit : std::min(dirtyFrom_, unit);
+    built_ = false;
     ++generation_;
 }
 
@@ -136,13 +156,22 @@ void TextLayout::setText(std::string_view text, const TextStyle& style) {
     TextContent next;
     next.assign(text, style);
     if (next == content_) return;
+    // A text in one style that keeps the start of the one before (a story
+    // that grows, a label set again with a line more) is laid out again
+    // only from where the two differ.
+    const bool oneStyle = content_.runs().size() == 1 && content_.runs().front().style == style;
+    const size_t from = oneStyle ? commonPrefixUnits(content_, next) : 0;
     content_ = std::move(next);
-    invalidate();
+    if (from > 0)
+        invalidateFrom(from);
+    else
+        invalidate();
 }
 
 void TextLayout::replaceText(size_t begin, size_t end, std::string_view insert, const TextStyle& style) {
+    const size_t from = std::min(begin, content_.length());
     content_.replace(begin, end, insert, style);
-    invalidate();
+    invalidateFrom(from);
 }
 
 void TextLayout::applyFormat(const TextFormat& format, size_t begin, size_t end) {
@@ -202,10 +231,12 @@ void TextLayout::build() const {
         for (char16_t c : toUtf16(text))
             display_ += (c == u'\r' || c == u'\n') ? static_cast<char>(c) : MASK_CHARACTER;
     }
-    paragraphs_.clear();
-    lines_.clear();
+    const size_t from = keepLinesBefore(dirtyFrom_);
     std::vector<ParagraphSpan> spans = content_.paragraphs();
-    for (size_t i = 0; i < spans.size(); ++i) layOutParagraph(spans[i], i);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (spans[i].breakEnd <= from && i + 1 < spans.size()) continue;
+        layOutParagraph(spans[i], std::max(from, spans[i].begin));
+    }
 
     textWidth_ = textHeight_ = 0;
     if (content_.length() > 0) {
@@ -218,21 +249,82 @@ void TextLayout::build() const {
     built_ = true;
 }
 
+// Wrapping is greedy, so an edit at a unit changes no line before the one
+// above the edit's line: those lines and their layouts stay, and the text
+// is laid out again from the start of that line on.
+size_t TextLayout::keepLinesBefore(size_t unit) const {
+    if (unit == 0 || lines_.empty()) {
+        paragraphs_.clear();
+        lines_.clear();
+        return 0;
+    }
+    const size_t edited = static_cast<size_t>(&lineOf(unit) - lines_.data());
+    const size_t keep = edited > 0 ? edited - 1 : 0;
+    const size_t restart = lines_[keep].info.begin;
+    lines_.resize(keep);
+    paragraphs_.resize(keep > 0 ? lines_.back().paragraph + 1 : 0);
+    return restart;
+}
+
 const TextStyle& TextLayout::paragraphStyle(const ParagraphSpan& span) const {
     if (span.begin < span.breakEnd) return content_.styleAt(span.begin);
     if (span.begin > 0) return content_.styleAt(span.begin - 1);  // after a closing break
     return emptyStyle_;
 }
 
-void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t index) const {
+// Pango wraps a paragraph by shaping what is left of it again for each
+// line, which costs a long paragraph without break points the square of
+// its length. A long wrapped paragraph is therefore given to pango in
+// pieces of about PIECE_BYTES: of each piece the lines are kept but the last
+// two (the cut may have changed them), and the next piece starts where the
+// first line dropped started. Greedy wrapping from a line start gives the
+// same lines as pango's over the whole paragraph, at a cost linear in its
+// length.
+void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t from) const {
     const TextStyle& style = paragraphStyle(span);
-    const size_t byteBegin = displayByte(span.begin);
-    PangoLayout* layout = span.begin == span.end ? emptyParagraph(style) : paragraphLayout(style, span);
-    paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), byteBegin, style.align});
-    addLines(span, index, style);
+    if (span.begin == span.end || !wordWrap_) {
+        layOutPiece(style, span, span.breakEnd, false, 0);
+        return;
+    }
+    size_t begin = from;
+    size_t pieceBytes = PIECE_BYTES;
+    while (true) {
+        const size_t endByte = displayByte(begin) + pieceBytes;
+        const size_t end = endByte >= displayByte(span.end) ? span.end : displayUnit(endByte);
+        const ParagraphSpan piece{begin, end, end == span.end ? span.breakEnd : end};
+        const size_t next = layOutPiece(style, piece, piece.breakEnd, begin != span.begin, end == span.end ? 0 : 2);
+        if (end == span.end) return;
+        if (next == begin) {
+            pieceBytes *= 4;  // fewer than three lines in a piece: take more
+            continue;
+        }
+        begin = next;
+    }
 }
 
-PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const ParagraphSpan& span) const {
+size_t TextLayout::layOutPiece(const TextStyle& style, const ParagraphSpan& piece, size_t lastLineEnd,
+                               bool continuation, size_t dropLines) const {
+    // Only the paragraph's first line takes a positive indent; a negative
+    // one indents every later line.
+    const double extraX = continuation ? std::max(-style.indent, 0.0) : 0;
+    PangoLayout* layout = piece.begin == piece.end ? emptyParagraph(style) : paragraphLayout(style, piece, continuation);
+    paragraphs_.push_back(
+        {std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), displayByte(piece.begin), style.align, extraX});
+    const size_t first = lines_.size();
+    addLines(paragraphs_.size() - 1, lastLineEnd, style);
+    const size_t made = lines_.size() - first;
+    if (dropLines == 0) return piece.breakEnd;
+    if (made <= dropLines) {
+        lines_.resize(first);
+        paragraphs_.pop_back();
+        return piece.begin;
+    }
+    const size_t next = lines_[lines_.size() - dropLines].info.begin;
+    lines_.resize(lines_.size() - dropLines);
+    return next;
+}
+
+PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const ParagraphSpan& span, bool continuation) const {
     const size_t byteBegin = displayByte(span.begin);
     const size_t byteEnd = displayByte(span.end);
     PangoLayout* layout = pango_layout_new(sharedContext());
@@ -244,6 +336,11 @@ PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const Paragraph
     PangoAttrList* attrs = pango_attr_list_new();
     size_t runBegin = 0;
     for (const StyleRun& run : content_.runs()) {
+        if (run.end <= span.begin) {
+            runBegin = run.end;
+            continue;
+        }
+        if (runBegin >= span.end) break;
         size_t b = std::max(runBegin, span.begin), e = std::min(run.end, span.end);
         if (b < e) addStyleAttributes(attrs, run.style, displayByte(b) - byteBegin, displayByte(e) - byteBegin);
         runBegin = run.end;
@@ -251,13 +348,14 @@ PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const Paragraph
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 
+    const double hanging = continuation ? std::max(-style.indent, 0.0) : 0;
     if (wordWrap_) {
-        pango_layout_set_width(layout, toPango(std::max(boxWidth_ - 2 * GUTTER, 0.0)));
+        pango_layout_set_width(layout, toPango(std::max(boxWidth_ - 2 * GUTTER - hanging, 0.0)));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         pango_layout_set_justify(layout, style.align == TextAlign::Justify);
     }
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-    pango_layout_set_indent(layout, toPango(style.indent));
+    pango_layout_set_indent(layout, continuation ? 0 : toPango(style.indent));
     return layout;
 }
 
@@ -276,7 +374,7 @@ PangoLayout* TextLayout::emptyParagraph(const TextStyle& style) const {
     const double width = wordWrap_ ? boxWidth_ : 0;
     for (const Kept& k : kept)
         if (k.wrap == wordWrap_ && k.width == width && k.style == style) return PANGO_LAYOUT(g_object_ref(k.layout));
-    PangoLayout* layout = paragraphLayout(style, ParagraphSpan{0, 0, 0});
+    PangoLayout* layout = paragraphLayout(style, ParagraphSpan{0, 0, 0}, false);
     if (kept.size() == KEPT) {
         g_object_unref(kept.front().layout);
         kept.erase(kept.begin());
@@ -285,9 +383,9 @@ PangoLayout* TextLayout::emptyParagraph(const TextStyle& style) const {
     return layout;
 }
 
-void TextLayout::addLines(const ParagraphSpan& span, size_t index, const TextStyle& style) const {
-    PangoLayout* layout = paragraphs_[index].layout.get();
-    size_t byteBegin = paragraphs_[index].byteBegin;
+void TextLayout::addLines(size_t paragraph, size_t lastLineEnd, const TextStyle& style) const {
+    PangoLayout* layout = paragraphs_[paragraph].layout.get();
+    size_t byteBegin = paragraphs_[paragraph].byteBegin;
     double top = lines_.empty() ? GUTTER : lines_.back().info.y + lines_.back().info.height();
     const size_t first = lines_.size();
 
@@ -305,8 +403,8 @@ void TextLayout::addLines(const ParagraphSpan& span, size_t index, const TextSty
         info.ascent = baseline - toPixels(logical.y);
         info.descent = toPixels(logical.y + logical.height) - baseline;
         info.leading = style.leading;
-        if (pango_layout_iter_at_last_line(iter)) info.end = span.breakEnd;
-        lines_.push_back({info, pl, index, toPixels(logical.x), 0});
+        if (pango_layout_iter_at_last_line(iter)) info.end = lastLineEnd;
+        lines_.push_back({info, pl, paragraph, toPixels(logical.x), 0});
         top += info.height();
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
@@ -318,7 +416,8 @@ void TextLayout::placeLines(size_t from) const {
     const double available = boxWidth_ - 2 * GUTTER;
     for (size_t i = from; i < lines_.size(); ++i) {
         Line& l = lines_[i];
-        l.shift = GUTTER + alignmentOffset(paragraphs_[l.paragraph].align, available - l.x - l.info.width);
+        const Paragraph& p = paragraphs_[l.paragraph];
+        l.shift = GUTTER + p.extraX + alignmentOffset(p.align, available - p.extraX - l.x - l.info.width);
         l.info.x = l.shift + l.x;
     }
 }

@@ -7,7 +7,9 @@
 // lies at the 2-pixel gutter (2, 2); wrapping and alignment use the box
 // width less both gutters. Everything is laid out lazily and kept until the
 // text, a style or the box changes, so drawing an unchanged field costs only
-// the glyph drawing.
+// the glyph drawing; after an edit (or a text that keeps the old one's
+// start) only the lines from the one above the change on are laid out again.
+// Long wrapped paragraphs go to pango in pieces, so wrapping stays linear.
 //
 // Indices count 16-bit units of the text, as TextContent does.
 
@@ -117,12 +119,25 @@ private:
     };
 
     void invalidate();
+    // Only the text from the unit on has changed.
+    void invalidateFrom(size_t unit);
     void ensure() const;
     void build() const;
-    void layOutParagraph(const ParagraphSpan& span, size_t index) const;
-    PangoLayout* paragraphLayout(const TextStyle& style, const ParagraphSpan& span) const;
+    // A wrapped paragraph goes to pango in pieces of about this size.
+    static constexpr size_t PIECE_BYTES = 1024;
+    // Lays out the paragraph from a line start `from` on.
+    void layOutParagraph(const ParagraphSpan& span, size_t from) const;
+    // Drops the lines that an edit at the unit may change; gives the unit
+    // the layout starts again at.
+    size_t keepLinesBefore(size_t unit) const;
+    // Lays out one piece of a paragraph and keeps its lines but the last
+    // `dropLines`; gives the unit the next piece starts at (the piece's
+    // begin when it made no more lines than it drops).
+    size_t layOutPiece(const TextStyle& style, const ParagraphSpan& piece, size_t lastLineEnd, bool continuation,
+                       size_t dropLines) const;
+    PangoLayout* paragraphLayout(const TextStyle& style, const ParagraphSpan& span, bool continuation) const;
     PangoLayout* emptyParagraph(const TextStyle& style) const;
-    void addLines(const ParagraphSpan& span, size_t index, const TextStyle& style) const;
+    void addLines(size_t paragraph, size_t lastLineEnd, const TextStyle& style) const;
     void placeLines(size_t from = 0) const;
     const TextStyle& paragraphStyle(const ParagraphSpan& span) const;
     size_t displayByte(size_t unit) const;
@@ -140,6 +155,8 @@ private:
 
     // The layout, built on demand.
     mutable bool built_ = false;
+    // While not built: the first unit that changed since the last build.
+    mutable size_t dirtyFrom_ = 0;
     mutable std::string display_;
     mutable std::vector<Paragraph> paragraphs_;
     mutable std::vector<Line> lines_;

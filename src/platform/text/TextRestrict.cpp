@@ -1,24 +1,11 @@
 #include "platform/text/TextRestrict.hpp"
 
 #include "platform/core/Utf16.hpp"
+#include "platform/core/Utf8.hpp"
 
 namespace platform {
 
 namespace {
-
-std::u32string codePoints(std::string_view utf8) {
-    std::u16string units = toUtf16(utf8);
-    std::u32string out;
-    for (size_t i = 0; i < units.size(); ++i) {
-        char32_t u = units[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size()) {
-            char32_t low = units[++i];
-            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-        }
-        out.push_back(u);
-    }
-    return out;
-}
 
 // One pattern character: escaped or not.
 struct Token {

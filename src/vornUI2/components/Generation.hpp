@@ -14,11 +14,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <utility>
 
 #include "platform/core/Debug.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/core/Reflection.hpp"
 #include "platform/display/Shape.hpp"
+#include "platform/display/Stage.hpp"
 #include "vornui/components/Component.hpp"
 #include "vornui/components/Container.hpp"
 
@@ -76,9 +81,24 @@ protected:
         // Its own or its descendants' resizes, bubbling up to a parent, come
         // from its own layout: following them would lay it out for ever.
         if (this->contains(std::dynamic_pointer_cast<platform::DisplayObject>(event->target()))) return;
-        platform::trace(this->toString(), "catch resize event");
+        traceResize(std::source_location::current());
         this->deferLayout();
     }
+
+private:
+    // A first-generation parent hears the bubbling resizes of all its
+    // descendants, dozens while a screen settles: the debug line is written
+    // once per stage size, so each resize of the window shows once.
+    void traceResize(const std::source_location& where) {
+        if (!platform::isDebugging()) return;
+        const auto stage = this->stage();
+        const std::pair<int, int> size = stage ? std::pair(stage->stageWidth(), stage->stageHeight()) : std::pair(0, 0);
+        if (tracedStageSize_ == size) return;
+        tracedStageSize_ = size;
+        platform::trace<std::string, std::string>(this->toString(), "catch resize event", where);
+    }
+
+    std::optional<std::pair<int, int>> tracedStageSize_;
 };
 
 }  // namespace vornUI2::components

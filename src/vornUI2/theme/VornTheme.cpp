@@ -1,7 +1,7 @@
 #include "vornUI2/theme/VornTheme.hpp"
 
 #include "platform/core/Reflection.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "vornUI2/VornUI2.hpp"
 #include "vornUI2/components/Button.hpp"
 #include "vornUI2/events/VornUIEvent.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/core/Callback.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "vornui/components/Container.hpp"
 
 namespace vornui::components {

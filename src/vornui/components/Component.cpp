@@ -59,7 +59,14 @@ const platform::ClassRecord& Component::staticClass() {
 Component::Component(platform::ConstructKey, Value dataSource)
     : constructorConfig_(std::move(dataSource)) {}
 
-Component::~Component() = default;
+// However the component dies — destroyed, or dropped by its last owner
+// before a deferred destroy could run — its registrations on other
+// dispatchers go with it: a dead listener left on the toolkit's dispatcher
+// would keep the component's memory (its callback's weak reference holds
+// the allocation) and slow every later dispatch.
+Component::~Component() {
+    for (const ListenerModel& r : listeners_.takeAll()) r.remove();
+}
 
 void Component::afterConstruct() {
     Sprite::afterConstruct();

@@ -5,7 +5,8 @@
 // (an explicit width and height, or its content's size), resize and redraw
 // deferred through the root's queue, a background skin at the bottom, a
 // debug border, a greyed disabled look, and a record of every listener
-// registration on it or by it, which destroy undoes.
+// registration on it or by it, which destroy (or, failing that, the
+// destructor) undoes.
 //
 // Made only through platform::make<T>(...): every constructor takes the
 // factory's key first, so a control cannot skip its hooks.

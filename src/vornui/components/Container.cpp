@@ -169,35 +169,39 @@ void Container::calcSize() {
 void Container::layoutHorizontally(double W, double& w) {
     auto displayW = [&] { return (isSet(w) ? w : contentWidth()) * scaleX(); };
     double nx = x();
-    if (isSet(percentLeft_)) nx = percentLeft_ * W + orZero(left_);
-    else if (isSet(left_)) nx = left_;
+    bool placed = false;
+    if (isSet(percentLeft_)) nx = percentLeft_ * W + orZero(left_), placed = true;
+    else if (isSet(left_)) nx = left_, placed = true;
     if (isSet(percentRight_)) {
         if (isSet(percentLeft_)) w = W * (1 - percentRight_ - percentLeft_);
-        else nx = W - percentRight_ * W - orZero(right_) - displayW();
+        else nx = W - percentRight_ * W - orZero(right_) - displayW(), placed = true;
     } else if (isSet(right_)) {
         if (isSet(left_)) w = W - left_ - right_;
-        else nx = W - right_ - displayW();
+        else nx = W - right_ - displayW(), placed = true;
     }
-    if (isSet(percentCenterX_)) nx = (W - displayW()) * 0.5 + percentCenterX_ * W;
-    else if (isSet(centerX_)) nx = (W - displayW()) * 0.5 + centerX_;
-    if (nx != x()) setX(nx);
+    if (isSet(percentCenterX_)) nx = (W - displayW()) * 0.5 + percentCenterX_ * W, placed = true;
+    else if (isSet(centerX_)) nx = (W - displayW()) * 0.5 + centerX_, placed = true;
+    // Through the setter even when unchanged: a placed container announces
+    // its move at every layout.
+    if (placed) setX(nx);
 }
 
 void Container::layoutVertically(double H, double& h) {
     auto displayH = [&] { return (isSet(h) ? h : contentHeight()) * scaleY(); };
     double ny = y();
-    if (isSet(percentTop_)) ny = percentTop_ * H + orZero(top_);
-    else if (isSet(top_)) ny = top_;
-    if (isSet(percentCenterY_)) ny = (H - displayH()) * 0.5 + percentCenterY_ * H;
-    else if (isSet(centerY_)) ny = (H - displayH()) * 0.5 + centerY_;
+    bool placed = false;
+    if (isSet(percentTop_)) ny = percentTop_ * H + orZero(top_), placed = true;
+    else if (isSet(top_)) ny = top_, placed = true;
+    if (isSet(percentCenterY_)) ny = (H - displayH()) * 0.5 + percentCenterY_ * H, placed = true;
+    else if (isSet(centerY_)) ny = (H - displayH()) * 0.5 + centerY_, placed = true;
     if (isSet(percentBottom_)) {
         if (isSet(percentTop_)) h = H * (1 - percentTop_ - percentBottom_);
-        else ny = H - percentBottom_ * H - displayH() - orZero(bottom_);
+        else ny = H - percentBottom_ * H - displayH() - orZero(bottom_), placed = true;
     } else if (isSet(bottom_)) {
         if (isSet(top_)) h = H - top_ - bottom_;
-        else ny = H - bottom_ - displayH();
+        else ny = H - bottom_ - displayH(), placed = true;
     }
-    if (ny != y()) setY(ny);
+    if (placed) setY(ny);
 }
 
 // --- Setters ---------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "vornui/components/DisplayResizer.hpp"
 #include "vornui/utils/PictureLoader.hpp"
 

@@ -156,13 +156,16 @@ std::string Label::text() const { return currentText(); }
 
 void Label::setText(const Value& v) {
     // No text always counts as a change, and then shows as the empty text.
-    if (!v.isNullish() && v.toString() == currentText()) return;
+    // The stored text is what the field shows after the pending redraw (it
+    // follows the user's edits too), so comparing with it needs no redraw:
+    // a text set many times between two passes is laid out once.
+    if (!v.isNullish() && v.toString() == text_) return;
     text_ = v.isNullish() ? std::string() : v.toString();
     redrawLater();
     sendEvent(platform::Event::CHANGE);
 }
 
-void Label::appendText(const std::string& more) { setText(Value(text() + more)); }
+void Label::appendText(const std::string& more) { setText(Value(text_ + more)); }
 
 std::string Label::htmlText() const { return textField ? labelMarkup(*textField) : std::string(); }
 

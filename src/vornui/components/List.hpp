@@ -107,6 +107,7 @@ protected:
     // Measured once per change of the cells, not every frame.
     double innerContentWidth() const override;
     double innerContentHeight() const override;
+    void contentChanged() override { measured_ = false; }
     void onFrame(const std::shared_ptr<platform::Event>& event) override;
 
 private:

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ketrane/display/Draw.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/input/MouseEvent.hpp"
@@ -148,11 +148,15 @@ void ScrollContainer::setContent(const std::shared_ptr<DisplayObject>& content) 
 
 std::shared_ptr<DisplayObject> ScrollContainer::addContent(const std::shared_ptr<DisplayObject>& child) {
     container_->addChild(child);
+    contentChanged();
     return child;
 }
 
 std::shared_ptr<DisplayObject> ScrollContainer::removeContent(const std::shared_ptr<DisplayObject>& child) {
-    if (child && child->parent() == container_) container_->removeChild(child);
+    if (child && child->parent() == container_) {
+        container_->removeChild(child);
+        contentChanged();
+    }
     return child;
 }
 
@@ -160,10 +164,14 @@ std::shared_ptr<DisplayObject> ScrollContainer::removeContentAt(int index) {
     if (index < 0 || index >= container_->numChildren()) return nullptr;
     auto child = container_->getChildAt(index);
     container_->removeChild(child);
+    contentChanged();
     return child;
 }
 
-void ScrollContainer::removeAllContent(int) { container_->removeChildren(); }
+void ScrollContainer::removeAllContent(int) {
+    container_->removeChildren();
+    contentChanged();
+}
 
 double ScrollContainer::innerContentWidth() const { return container_->contentWidth(); }
 double ScrollContainer::innerContentHeight() const { return container_->contentHeight(); }

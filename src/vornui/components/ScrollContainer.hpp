@@ -94,6 +94,8 @@ protected:
     // content's extent may answer without measuring every child.
     virtual double innerContentWidth() const;
     virtual double innerContentHeight() const;
+    // A child was added to or taken from the inner container.
+    virtual void contentChanged() {}
     virtual void onFrame(const std::shared_ptr<platform::Event>& event);
 
     void onPointerDown(const std::shared_ptr<platform::Event>& event);

@@ -5,7 +5,7 @@
 
 #include "ketrane/display/Draw.hpp"
 #include "ketrane/math/MathCore.hpp"
-#include "platform/display/ColorTransform.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/input/MouseEvent.hpp"
 #include "vornui/components/Button.hpp"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/core/Callback.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/loop/Timer.hpp"
 #include "vornui/components/Container.hpp"
 

@@ -1,5 +1,7 @@
 #include "vornui/components/TextArea.hpp"
 
+#include "platform/input/MouseEvent.hpp"
+
 namespace vornui::components {
 
 using platform::Args;
@@ -27,13 +29,29 @@ void TextArea::initialize() {
     setAutoSize(false);
     textField->setWordWrap(true);
     textField->setMultiline(true);
+    addEventListener(platform::MouseEvent::MOUSE_WHEEL, method(&TextArea::onWheel));
 }
 
 void TextArea::resize() {
+    if (!textField) return TextInput::resize();
+    // The label's sizing makes the field as high as its text for a moment,
+    // which would pull the field's scroll position back to the top.
+    const int32_t scroll = textField->scrollV();
     TextInput::resize();
-    if (!textField) return;
     textField->setWidth(width());
     textField->setHeight(height());
+    textField->setScrollV(scroll);
+    if (textField->hasFocus()) textField->scrollToCaret();
+}
+
+void TextArea::onWheel(const std::shared_ptr<platform::Event>& e) {
+    auto wheel = std::dynamic_pointer_cast<platform::MouseEvent>(e);
+    if (!wheel || wheel->delta() == 0) return;
+    // Away from the user (a positive delta) shows earlier lines.
+    const int32_t before = textField->scrollV();
+    textField->setScrollV(before - wheel->delta());
+    // A scroll container around the area does not scroll as well.
+    if (textField->scrollV() != before) e->stopPropagation();
 }
 
 }  // namespace vornui::components

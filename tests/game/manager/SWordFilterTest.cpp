@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedRestore.hpp"
 #include "game/manager/WordList.hpp"
 #include "platform/core/Containers.hpp"
 #include "platform/core/Reflection.hpp"
@@ -132,10 +133,11 @@ TEST(SWordFilter, RegWordsOfANonArrayIsATypeError) {
 class ShippedWordList : public testing::Test {
 protected:
     void SetUp() override {
-        unsetenv(manager::WORD_LIST_SETTING);
+        wordListSetting_.unset();
         words_ = manager::loadWordList();
         filter_.regWords(words_);
     }
+    test_support::ScopedEnv wordListSetting_{manager::WORD_LIST_SETTING};
     std::vector<std::string> words_;
     SWordFilter filter_;
 };

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "ScopedRestore.hpp"
 #include "assets/Embedded.hpp"
 #include "platform/core/Errors.hpp"
 
@@ -46,17 +47,15 @@ protected:
         dir_ = fs::temp_directory_path() / ("kaldora-wordlist-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
     }
-    void TearDown() override {
-        unsetenv(manager::WORD_LIST_SETTING);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    static void pointAt(const fs::path& path) { setenv(manager::WORD_LIST_SETTING, path.c_str(), 1); }
+    void pointAt(const fs::path& path) const { setting_.set(path.string()); }
 
+    test_support::ScopedEnv setting_{manager::WORD_LIST_SETTING};
     fs::path dir_;
 };
 
@@ -66,7 +65,7 @@ TEST_F(WordListFile, TheSettingReplacesTheBuiltInList) {
 }
 
 TEST_F(WordListFile, AnEmptySettingMeansTheBuiltInList) {
-    setenv(manager::WORD_LIST_SETTING, "", 1);
+    setting_.set("");
     EXPECT_EQ(loadWordList(), parseWordList(assets::wordListJson()));
 }
 

@@ -14,6 +14,7 @@
 #include "LeaderboardService.hpp"
 #include "LocalHttpServer.hpp"
 #include "RuleTestSupport.hpp"
+#include "ScopedRestore.hpp"
 #include "game/manager/GameManager.hpp"
 #include "game/manager/Singletons.hpp"
 #include "game/model/LeaderboardClient.hpp"
@@ -21,7 +22,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/net/HttpClient.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {
@@ -46,8 +47,6 @@ protected:
     }
     ~LeaderboardClientTest() override {
         client.reset();
-        GameManager::API_HOST_URL = savedHost;
-        GameManager::init();
         platform::useRealClock();
     }
 
@@ -84,7 +83,10 @@ protected:
     }
 
     platform::Runtime runtime;  // fresh timers and HTTP client, closed last
-    const std::string savedHost = GameManager::API_HOST_URL;
+    // useService changes the host and both addresses; they come back after.
+    test_support::Restore<std::string> host{GameManager::API_HOST_URL};
+    test_support::Restore<std::string> submitUrl{GameManager::SUBMIT_URL};
+    test_support::Restore<std::string> loadUrl{GameManager::LOAD_PLAYER_URL};
     SurvivalGame game{[] { return 0.999; }};
     ruletest::RecordingObserver screen;
     std::shared_ptr<LeaderboardClient> client =
@@ -278,6 +280,22 @@ TEST_F(LeaderboardClientTest, TheAnswerToThePostDecidesTheTexts) {
          "\n保存失败（服务器问题）"},
         {"no players", R"j({"status":"success","data":{"COUNT(Players)":0,"COUNT(Survive)":0,"AVG(LiveDays)":0,"COUNT(Chief)":0}})j",
          "\n保存失败（服务器问题）"},
+        // Numbers no stored games can give.
+        {"a fraction of a player", R"j({"status":"success","data":{"COUNT(Players)":1e-300,"COUNT(Survive)":1e300,"AVG(LiveDays)":3,"COUNT(Chief)":0}})j",
+         "\n保存失败（服务器问题）"},
+        {"negative survivors", R"j({"status":"success","data":{"COUNT(Players)":5,"COUNT(Survive)":-7,"AVG(LiveDays)":3,"COUNT(Chief)":0}})j",
+         "\n保存失败（服务器问题）"},
+        {"more survivors than players", R"j({"status":"success","data":{"COUNT(Players)":5,"COUNT(Survive)":6,"AVG(LiveDays)":3,"COUNT(Chief)":0}})j",
+         "\n保存失败（服务器问题）"},
+        {"more hiders than players", R"j({"status":"success","data":{"COUNT(Players)":5,"COUNT(Survive)":1,"AVG(LiveDays)":3,"COUNT(Chief)":6}})j",
+         "\n保存失败（服务器问题）"},
+        {"negative days", R"j({"status":"success","data":{"COUNT(Players)":5,"COUNT(Survive)":1,"AVG(LiveDays)":-1,"COUNT(Chief)":0}})j",
+         "\n保存失败（服务器问题）"},
+        {"days as an infinite text", R"j({"status":"success","data":{"COUNT(Players)":5,"COUNT(Survive)":1,"AVG(LiveDays)":"Infinity","COUNT(Chief)":0}})j",
+         "\n保存失败（服务器问题）"},
+        {"everybody survived and hid food", R"j({"status":"success","data":{"COUNT(Players)":"2","COUNT(Survive)":2,"AVG(LiveDays)":15,"COUNT(Chief)":2}})j",
+         "\n保存成功...\n--------------------------\n这个冬天一共有2个原始人在求生。\n存活人数2。存活率1.0e+2%"
+         "\n1.0e+2%的原始人藏起了食物。平均生存时长：15天。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

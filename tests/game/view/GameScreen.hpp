@@ -16,7 +16,7 @@
 #include "game/manager/Constants.hpp"
 #include "game/manager/GameManager.hpp"
 #include "game/model/RandomStreams.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/loop/MainLoop.hpp"

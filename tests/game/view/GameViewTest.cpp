@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameScreen.hpp"
 #include "RawHttpServer.hpp"
@@ -245,13 +247,13 @@ TEST_F(GameViewTest, FarewellLeadsToAFreshGameAndTheOldScreenLetsGo) {
     EXPECT_GT(second->updates(), 0u);
 }
 
-TEST_F(GameViewTest, OtherStageShapesCentreTheDesignAreaWithBars) {
+TEST_F(GameViewTest, OtherStageShapesCentreTheDesignAreaAndShowTheFieldBesideIt) {
     struct Case {
         int width, height;
         double scale, x, y;
-        int barX, barY;  // a pixel in a bar
+        int besideX, besideY;  // a pixel beside the design area
     };
-    for (const Case& c : {Case{1920, 1080, 1080.0 / 640, (1920 - 1136 * 1080.0 / 640) / 2, 0, 0, 0},
+    for (const Case& c : {Case{1920, 1080, 1080.0 / 640, (1920 - 1136 * 1080.0 / 640) / 2, 0, 0, 540},
                           Case{1024, 768, 1024.0 / 1136, 0, (768 - 640 * 1024.0 / 1136) / 2, 512, 40},
                           Case{1500, 640, 1, 182, 0, 90, 320}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -263,10 +265,43 @@ TEST_F(GameViewTest, OtherStageShapesCentreTheDesignAreaWithBars) {
         EXPECT_DOUBLE_EQ(game->gameLayer->y(), c.y);
         clickOn(game->storyView->btn);
         frame();
-        if (c.barX || c.barY) {
-            EXPECT_EQ(backend().pixel(c.barX, c.barY), 0xFF000000u) << "a black bar";
-            const int inside = static_cast<int>(c.x + 10), insideY = static_cast<int>(c.y + 10);
-            EXPECT_NE(backend().pixel(inside, insideY), 0xFF000000u) << "the field inside";
+        // The snowy ground, as inside the design area.
+        const uint32_t beside = backend().pixel(c.besideX, c.besideY);
+        EXPECT_GT(beside & 0xFF, 0x80u) << std::hex << beside;
+        EXPECT_NE(backend().pixel(static_cast<int>(c.x + 10), static_cast<int>(c.y + 10)), 0xFF000000u);
+    }
+}
+
+// Dark pixels of the text and light ones of the field around it, by day
+// and under the night mask, inside the label's box.
+TEST_F(GameViewTest, TheDayLabelReadsOnTheFieldAtEveryStageShape) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1136, 640}, {800, 600}, {1280, 1024}, {1920, 1080}, {2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        open(width, height);
+        auto game = openGame();
+        clickOn(game->storyView->btn);
+        for (const bool night : {false, true}) {
+            SCOPED_TRACE(night ? "night" : "day");
+            if (night) {
+                press(GameView::KEY_REST);
+                clickOn(game->storyView->btn);
+            }
+            frame();
+            ASSERT_EQ(game->nightMask->visible(), night);
+            const platform::Box box = game->dayLabel->boundsIn(&stage());
+            int dark = 0, light = 0;
+            for (int y = static_cast<int>(box.top); y < static_cast<int>(box.bottom); ++y) {
+                for (int x = static_cast<int>(box.left); x < static_cast<int>(box.right); ++x) {
+                    const uint32_t p = backend().pixel(x, y);
+                    const int grey = ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+                    if (grey < 30) ++dark;
+                    if (grey > (night ? 70 : 160)) ++light;
+                }
+            }
+            const int area = static_cast<int>((box.right - box.left) * (box.bottom - box.top));
+            EXPECT_GT(dark, area / 100) << "the text";
+            EXPECT_GT(light, area / 2) << "the field behind it";
         }
     }
 }
@@ -282,7 +317,7 @@ TEST_F(GameViewTest, AResizedWindowRefitsTheDesignAreaAndThePanel) {
     EXPECT_EQ(backend().pixel(512, 760), 0xFF000000u) << "the panel still covers the taller stage";
     clickOn(game->storyView->btn);
     frame();
-    EXPECT_EQ(backend().pixel(512, 20), 0xFF000000u) << "a bar above the field";
+    EXPECT_GT(backend().pixel(512, 20) & 0xFF, 0x80u) << "the field above the design area";
     EXPECT_NE(backend().pixel(512, 384), 0xFF000000u);
 }
 

@@ -7,14 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include "GameScreen.hpp"
 #include "game/Main.hpp"
+#include "game/app/Settings.hpp"
 #include "game/manager/Singletons.hpp"
 #include "game/view/GameView.hpp"
+#include "platform/store/LocalStore.hpp"
 #include "vornui/components/Button.hpp"
+#include "vornui/components/Label.hpp"
 #include "vornui/components/TextInput.hpp"
 
 namespace {
@@ -52,6 +62,105 @@ TEST_F(InputSceneTest, ShowsTheStoredNameAndStartsAGameWithTheNameTyped) {
     wait(600);
     EXPECT_EQ(scene->parent(), nullptr);
     EXPECT_EQ(game->game().hero()->playerName(), "阿土");
+}
+
+TEST_F(InputSceneTest, TheNameInputHasTheKeyboardAtOnceAndEnterStarts) {
+    manager::GameManager::setPlayerName("");
+    auto scene = openScene();
+    manager::GameManager::gameView.reset();
+    press(platform::Keyboard::ENTER);
+    EXPECT_EQ(manager::GameManager::gameView.lock(), nullptr) << "no name, no game";
+    type("阿土");  // no click first
+    EXPECT_EQ(scene->textInput->text(), "阿土");
+    press(platform::Keyboard::ENTER);
+    EXPECT_EQ(manager::GameManager::playerName(), "阿土");
+    EXPECT_NE(manager::GameManager::gameView.lock(), nullptr) << "Enter started the game";
+    wait(600);
+
+    // A stored name: the caret after it.
+    auto again = openScene();
+    type("二");
+    EXPECT_EQ(again->textInput->text(), "阿土二");
+}
+
+// The store in a folder of its own, as a test of what its file holds.
+class InputSceneStoreTest : public InputSceneTest {
+protected:
+    void SetUp() override {
+        if (const char* v = std::getenv("KALDORA_DATA_DIR")) saved_ = v;
+        dir_ = std::filesystem::temp_directory_path() / ("kaldora-scene-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        setenv("KALDORA_DATA_DIR", dir_.c_str(), 1);
+        platform::LocalStore::forgetOpenStores();
+        InputSceneTest::SetUp();
+    }
+    void TearDown() override {
+        InputSceneTest::TearDown();
+        platform::LocalStore::forgetOpenStores();
+        std::filesystem::remove_all(dir_);
+        if (saved_) setenv("KALDORA_DATA_DIR", saved_->c_str(), 1);
+        else unsetenv("KALDORA_DATA_DIR");
+    }
+    // A new run on whatever the file now is.
+    void restartOn(const std::function<void(const std::filesystem::path&)>& makeFile) {
+        platform::LocalStore::forgetOpenStores();
+        std::filesystem::remove_all(dir_ / "default.json");
+        makeFile(dir_ / "default.json");
+    }
+    std::filesystem::path dir_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(InputSceneStoreTest, TheNameScreenSaysWhatTheStoreCouldNotDo) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> makeFile;
+        const char* line;  // none: hidden
+    };
+    const Case cases[] = {
+        {"a store that reads", [](const auto& f) { std::ofstream(f) << R"({"playerName":"小明"})"; }, nullptr},
+        {"no store yet", [](const auto&) {}, nullptr},
+        {"an unreadable store", [](const auto& f) { std::filesystem::create_directories(f); }, InputScene::STORE_UNREADABLE},
+        {"a corrupt store", [](const auto& f) { std::ofstream(f) << "{not json"; }, InputScene::STORE_CORRUPT},
+        {"a folder that takes no files",
+         [](const auto& f) {
+             std::filesystem::remove_all(f.parent_path());
+             std::ofstream(f.parent_path()) << "a file where the folder belongs";
+         },
+         InputScene::STORE_UNWRITABLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        restartOn(c.makeFile);
+        ::testing::internal::CaptureStderr();
+        auto scene = openScene();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(scene->notice->visible(), c.line != nullptr);
+        if (c.line) {
+            EXPECT_EQ(scene->notice->text(), c.line);
+        }
+        scene->parent()->removeChild(scene);
+    }
+    std::filesystem::remove_all(dir_);
+}
+
+TEST_F(InputSceneTest, ALinkThatCannotOpenSaysSoForAWhile) {
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    setenv("PATH", "/nonexistent", 1);  // no opener anywhere
+    auto scene = openScene();
+    EXPECT_FALSE(scene->notice->visible());
+    ::testing::internal::CaptureStderr();
+    clickOn(scene->weiboBtn);
+    ::testing::internal::GetCapturedStderr();
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_TRUE(scene->notice->visible());
+    EXPECT_EQ(scene->notice->text(), std::string(InputScene::LINK_FAILED) + app::Settings::current().weiboUrl);
+    wait(InputScene::TRANSIENT_MS + 100);
+    EXPECT_FALSE(scene->notice->visible()) << "gone again";
 }
 
 TEST_F(InputSceneTest, PressingStartTwiceStartsOneGame) {

@@ -80,6 +80,21 @@ TEST_F(SpaceViewTest, UpdatesKeepTheLowerEntitiesInFront) {
     }
 }
 
+// Two members standing level must not trade places from one frame to the
+// next, while a third walks down past them, nor while the field stands still.
+TEST_F(SpaceViewTest, EntitiesStandingLevelKeepTheirDrawingOrderAtEveryUpdate) {
+    auto first = entityAt(200), second = entityAt(200), third = entityAt(200);
+    auto walker = entityAt(0);
+    for (int frame = 0; frame < 8; ++frame) {
+        walker->placeAt(100, 60.0 * frame);
+        field->update();
+        std::vector<std::shared_ptr<EntityView>> level;
+        for (const auto& e : drawn())
+            if (e != walker) level.push_back(e);
+        EXPECT_EQ(level, (std::vector{first, second, third})) << "frame " << frame;
+    }
+}
+
 TEST_F(SpaceViewTest, AHiddenEntityIsSortedButNotDrawn) {
     auto a = entityAt(100), b = entityAt(200), c = entityAt(300);
     field->update();

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "game/model/RandomStreams.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/loop/Tween.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ketrane/display/BitmapDataCore.hpp"
+#include "platform/display/Shape.hpp"
 
 namespace {
 
@@ -89,6 +90,49 @@ TEST(BitmapDataCoreTest, ResizingStretchesAndScalingRoundsTheSize) {
     auto scaled = BitmapDataCore::drawScaleBmd(src, 1.25, 0.5);
     EXPECT_EQ(scaled->width(), 13);
     EXPECT_EQ(scaled->height(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame: a filled rectangle in the given colour.
+std::shared_ptr<platform::Shape> box(double x, double y, double w, double h, uint32_t rgb) {
+    auto shape = make<platform::Shape>();
+    shape->graphics()->beginFill(rgb);
+    shape->graphics()->drawRect(x, y, w, h);
+    return shape;
+}
+
+TEST(BitmapDataCoreTest, EachFrameOfAClipBecomesAnImageOfItsSizePlusTheOffsets) {
+    auto clip = make<platform::FrameClip>();
+    clip->addFrame(box(0, 0, 10, 6, 0xFF0000));
+    clip->addFrame(box(0, 0, 4, 8, 0x00FF00));
+    clip->play();
+    const auto frames = BitmapDataCore::mcToBmdV(clip, false, 2, 3);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->width(), 12);
+    EXPECT_EQ(frames[0]->height(), 9);
+    EXPECT_EQ(frames[1]->width(), 6);
+    EXPECT_EQ(frames[1]->height(), 11);
+    EXPECT_EQ(frames[0]->getPixel32(9, 5), 0xFFFF0000u);
+    EXPECT_EQ(frames[0]->getPixel32(11, 8), 0u) << "the offset is transparent";
+    EXPECT_EQ(frames[1]->getPixel32(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(clip->currentFrame(), 2);
+    EXPECT_FALSE(clip->isPlaying()) << "stopped on the last frame";
+}
+
+TEST(BitmapDataCoreTest, CentredFramesPutTheClipsOriginAtTheImagesCentre) {
+    auto clip = make<platform::FrameClip>();
+    clip->addFrame(box(-5, -5, 10, 10, 0x0000FF));
+    const auto centred = BitmapDataCore::mcToBmdV(clip, true, 0, 0);
+    ASSERT_EQ(centred.size(), 1u);
+    EXPECT_EQ(centred[0]->getPixel32(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(centred[0]->getPixel32(9, 9), 0xFF0000FFu);
+    const auto plain = BitmapDataCore::mcToBmdV(clip);
+    EXPECT_EQ(plain[0]->getPixel32(2, 2), 0xFF0000FFu);
+    EXPECT_EQ(plain[0]->getPixel32(7, 7), 0u) << "without centring only the quarter right of and below the origin shows";
+    EXPECT_TRUE(BitmapDataCore::mcToBmdV(nullptr).empty());
 }
 
 }  // namespace

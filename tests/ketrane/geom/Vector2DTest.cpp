@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/pixels/BitmapData.hpp"
-#include "platform/display/Matrix.hpp"
+#include "platform/pixels/Matrix.hpp"
 #include "platform/display/Shape.hpp"
 
 #include <cmath>

@@ -16,7 +16,7 @@
 #include "platform/core/Containers.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/core/Json.hpp"
-#include "platform/loop/Runtime.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace {

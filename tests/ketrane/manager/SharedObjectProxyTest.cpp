@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScopedRestore.hpp"
 #include "ketrane/manager/SharedObjectProxy.hpp"
 #include "ketrane/manager/SingletonManager.hpp"
 #include "platform/store/LocalStore.hpp"
@@ -16,12 +17,13 @@ namespace {
 class SharedObjectProxyTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
+    test_support::ScopedEnv dataDir{"KALDORA_DATA_DIR"};
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("kaldora-sop-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
-        setenv("KALDORA_DATA_DIR", dir.c_str(), 1);
+        dataDir.set(dir.string());
         LocalStore::forgetOpenStores();
     }
     void TearDown() override {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ketrane/manager/UpdateManager.hpp"
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/display/Sprite.hpp"

@@ -4,6 +4,7 @@
 
 #include "DebugCapture.hpp"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -13,7 +14,7 @@
 #include "platform/core/Callback.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Errors.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Reflection.hpp"
 
@@ -40,18 +41,26 @@ std::shared_ptr<platform::Function> countingFunction(int& calls) {
     return platform::makeFunction(platform::Callback::lambda([&calls]() { return ++calls; }));
 }
 
-TEST(ArrayCoreConstants, LettersAndTheirPlaces) {
+// Walks the alphabet: the k-th letter (from 1) is element k - 1 of both
+// arrays, each element one letter of one case, and its place in the table
+// is k; the table holds nothing else.
+TEST(ArrayCoreConstants, EveryLetterStandsAtItsPlaceInTheAlphabet) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const auto& lower = *ArrayCore::LOWER_CASE_LETTER_ARR.asArray();
     const auto& upper = *ArrayCore::UPPER_CASE_LETTER_ARR.asArray();
-    ASSERT_EQ(lower.length(), 26u);
-    ASSERT_EQ(upper.length(), 26u);
-    EXPECT_EQ(lower.join(""), "abcdefghijklmnopqrstuvwxyz");
-    EXPECT_EQ(upper.join(""), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const auto& places = *ArrayCore::UPPER_CASE_LETTER_INDEX_DIC.asObject();
-    EXPECT_EQ(places.size(), 26u);
-    EXPECT_EQ(places.get("A").toNumber(), 1);
-    EXPECT_EQ(places.get("M").toNumber(), 13);
-    EXPECT_EQ(places.get("Z").toNumber(), 26);
+    ASSERT_EQ(lower.length(), alphabet.size());
+    ASSERT_EQ(upper.length(), alphabet.size());
+    EXPECT_EQ(places.size(), alphabet.size());
+    for (size_t k = 1; k <= alphabet.size(); ++k) {
+        const std::string letter(1, alphabet[k - 1]);
+        SCOPED_TRACE(letter);
+        EXPECT_TRUE(upper.get(k - 1).isText());
+        EXPECT_EQ(upper.get(k - 1).toString(), letter);
+        EXPECT_EQ(lower.get(k - 1).toString(), std::string(1, static_cast<char>(std::tolower(alphabet[k - 1]))));
+        ASSERT_TRUE(places.has(letter));
+        EXPECT_EQ(places.get(letter).toNumber(), static_cast<double>(k));
+    }
 }
 
 TEST(ArrayCoreGetIntArray, CountsTowardsTheEndBothIncluded) {

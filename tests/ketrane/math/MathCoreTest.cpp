@@ -8,7 +8,7 @@
 #include <numbers>
 #include <set>
 
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Reflection.hpp"
 
@@ -171,17 +171,31 @@ TEST(MathCoreStepNumber, StepsAndSnaps) {
     for (const auto& c : cases) expectSame(c.actual, c.expected, c.what);
 }
 
-TEST(MathCoreAngles, ArcTangentsAndConversions) {
+TEST(MathCoreAngles, ArcTangents) {
     EXPECT_EQ(MathCore::smartAtan2(0, 0), 0);
     const double up = MathCore::smartAtan2(1, 0);
     EXPECT_LT(up, PI / 2);
     EXPECT_GT(up, PI / 2 - 0.001);
     EXPECT_DOUBLE_EQ(MathCore::smartAtan2(1, 1), PI / 4);
+}
 
-    EXPECT_DOUBLE_EQ(MathCore::radiansToDegree(PI), 180);
-    EXPECT_DOUBLE_EQ(MathCore::degreeToRadians(90), PI / 2);
-    EXPECT_DOUBLE_EQ(MathCore::DEGREE_RADIAN_RATIO, 180 / PI);
-    EXPECT_DOUBLE_EQ(MathCore::RADIAN_DEGREE_RATIO, PI / 180);
+// Angles both ways, by the functions and by the two ratios: one degree and
+// one radian as the documented figures give them, and the turns a caller
+// meets.
+TEST(MathCoreAngles, DegreesAndRadiansConvertBothWaysByFunctionAndByRatio) {
+    const struct {
+        double degrees, radians;
+    } cases[] = {
+        {0, 0},          {1, 0.017453292519943295}, {57.29577951308232, 1}, {90, PI / 2},
+        {180, PI},       {-45, -PI / 4},            {360, 2 * PI},          {720, 4 * PI},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        EXPECT_DOUBLE_EQ(MathCore::degreeToRadians(c.degrees), c.radians);
+        EXPECT_DOUBLE_EQ(MathCore::radiansToDegree(c.radians), c.degrees);
+        EXPECT_DOUBLE_EQ(c.degrees * MathCore::RADIAN_DEGREE_RATIO, c.radians);
+        EXPECT_DOUBLE_EQ(c.radians * MathCore::DEGREE_RADIAN_RATIO, c.degrees);
+    }
 }
 
 TEST(MathCoreGetPointRadians, DirectionFromOriginToTarget) {

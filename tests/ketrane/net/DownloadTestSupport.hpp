@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "RawHttpServer.hpp"
+#include "ScopedRestore.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/EventDispatcher.hpp"
 #include "platform/net/HttpClient.hpp"
@@ -119,7 +120,7 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(data);
         fs::create_directories(data);
-        setenv("KALDORA_DATA_DIR", data.c_str(), 1);
+        dataDir.set(data.string());
     }
     ~DownloadTest() override { fs::remove_all(data); }
 
@@ -137,6 +138,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
+    test_support::ScopedEnv dataDir{"KALDORA_DATA_DIR"};
     fs::path data;
     SourceServer source;
 };

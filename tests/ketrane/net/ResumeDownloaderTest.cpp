@@ -131,7 +131,7 @@ TEST_F(ResumeDownloaderTest, AFailureLeavesThePartialFileForALaterResume) {
     source.rangesBeforeFailure = 1;
     ASSERT_TRUE(run());
     EXPECT_EQ(log.lines, (std::vector<std::string>{"progress 100001/250000", "ioError"}));
-    EXPECT_FALSE(downloader->isDownloading());
+    EXPECT_TRUE(downloader->isDownloading()) << "a failure changes no flag";
     EXPECT_FALSE(downloader->isFinished());
     EXPECT_FALSE(download_testing::fs::exists(target));
     EXPECT_EQ(contents(downloader->tempUrl()), resourceOf(100001));
@@ -142,6 +142,8 @@ TEST_F(ResumeDownloaderTest, AFailureLeavesThePartialFileForALaterResume) {
     EXPECT_EQ(rangeRequests().back(), "bytes=200002-250000");
     EXPECT_EQ(rangeRequests()[2], "bytes=100001-200001") << "resumed where it stopped";
     EXPECT_EQ(contents(target), resourceOf(250000));
+    EXPECT_FALSE(downloader->isDownloading());
+    EXPECT_TRUE(downloader->isFinished());
 }
 
 TEST_F(ResumeDownloaderTest, AChunkFromAnotherPlaceIsAFailureThatTouchesNothing) {

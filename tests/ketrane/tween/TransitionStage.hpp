@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/backends/Backend.hpp"
+#include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"

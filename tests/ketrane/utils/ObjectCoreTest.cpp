@@ -7,7 +7,7 @@
 
 #include "ketrane/utils/ObjectCore.hpp"
 #include "platform/core/Debug.hpp"
-#include "platform/display/Geometry.hpp"
+#include "platform/pixels/Geometry.hpp"
 
 using namespace platform;
 using ketrane::utils::objToCode;

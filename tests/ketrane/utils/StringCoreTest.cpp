@@ -4,9 +4,16 @@
 
 #include "DebugCapture.hpp"
 
+#include <netinet/in.h>
+
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Callback.hpp"
@@ -198,7 +205,7 @@ TEST(StringCoreNumbers, ToNumberAndPercent) {
         {1, "100.0%"},
         {-0.5, "-50.0%"},
         {0.0025, "0.3%"},     // 0.25 exactly: a tie goes up, not to even
-        {-0.0025, "-0.3%"},   // and away from zero below it
+        {-0.0025, "-0.2%"},   // to the larger number below zero too, as every fixed-decimal text
         {0.00125, "0.1%"},    // 0.125 is nearer 0.1 than 0.2
         {0.9996, "100.0%"},
         {std::nan(""), "NaN%"},
@@ -236,14 +243,31 @@ TEST(StringCoreRandomChinese, OneIdeographInItsStretch) {
     EXPECT_GT(highest, 0x8FFF - 0x100);
 }
 
-TEST(StringCoreConstants, Values) {
-    EXPECT_EQ(StringCore::NEW_LINE, "\r\n");
-    EXPECT_EQ(StringCore::LINE_SEPARATOR.size(), 101u);
-    EXPECT_EQ(StringCore::LINE_SEPARATOR.front(), ' ');
-    EXPECT_EQ(StringCore::LINE_SEPARATOR.substr(99), " /");
-    EXPECT_EQ(StringCore::LINE_SEPARATOR.find_first_not_of('-', 1), 99u);
-    EXPECT_EQ(StringCore::SHORT_MAX, 65535u);
-    EXPECT_EQ(StringCore::DOUBLE_BYTE_SIZE, 8u);
+// Every constant as its users know it: the control characters by name, the
+// separator as "a space, 98 hyphens, a space and /", the limits and sizes
+// as the ranges and types they stand for.
+TEST(StringCoreConstants, EachIsWhatItsNameSays) {
+    const std::pair<std::string_view, std::string> texts[] = {
+        {StringCore::NEW_LINE, "\x0D\x0A"},
+        {StringCore::NEW_LINE_R, "\x0D"},
+        {StringCore::NEW_LINE_N, "\x0A"},
+        {StringCore::TAB, "\x09"},
+        {StringCore::LINE_SEPARATOR, " " + std::string(98, '-') + " /"},
+    };
+    for (const auto& [constant, meant] : texts) EXPECT_EQ(constant, meant);
+    EXPECT_EQ(platform::toUtf16(std::string(StringCore::LINE_SEPARATOR)).size(), 101u) << "a line of 101 characters";
+
+    static_assert(std::is_same_v<decltype(StringCore::SHORT_MAX), const uint32_t>, "numbers are unsigned 32-bit");
+    const std::pair<uint32_t, uint64_t> numbers[] = {
+        {StringCore::BYTE_MAX, std::numeric_limits<uint8_t>::max()},
+        {StringCore::SHORT_MAX, std::numeric_limits<uint16_t>::max()},
+        {StringCore::PORT_MAX, std::numeric_limits<in_port_t>::max()},
+        {StringCore::INT_BYTE_SIZE, sizeof(int32_t)},
+        {StringCore::UINT_BYTE_SIZE, sizeof(uint32_t)},
+        {StringCore::FLOAT_BYTE_SIZE, sizeof(float)},
+        {StringCore::DOUBLE_BYTE_SIZE, sizeof(double)},
+    };
+    for (const auto& [constant, meant] : numbers) EXPECT_EQ(constant, meant);
 }
 
 }  // namespace

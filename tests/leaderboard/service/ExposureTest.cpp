@@ -1,10 +1,12 @@
 // The service exposed without a proxy: clients that send slowly, far too
 // much, or nothing at all for a while.
 
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "Fixture.hpp"
+#include "TcpStates.hpp"
 
 namespace leaderboard::testing {
 namespace {
@@ -41,7 +44,8 @@ protected:
 // ends it. Meanwhile they must not slow anyone else down.
 TEST_F(ExposureTest, ClientsThatTrickleBytesNeitherHoldTheServiceNorStayForever) {
     constexpr int TRICKLERS = 300;
-    f.start({"--read-timeout", "3", "--threads", "4"});
+    // All from 127.0.0.1, so beyond one address's share of connections.
+    f.start({"--read-timeout", "3", "--threads", "4", "--max-connections-per-address", "0"});
     std::vector<int> sockets;
     for (int i = 0; i < TRICKLERS; ++i) {
         const int fd = connectTo(f.port());
@@ -49,15 +53,20 @@ TEST_F(ExposureTest, ClientsThatTrickleBytesNeitherHoldTheServiceNorStayForever)
         sockets.push_back(fd);
     }
     std::atomic<bool> done = false;
+    std::atomic<int> rounds = 0;
     std::thread trickle([&] {
         const std::string request = std::string("POST ") + SUBMIT + " HTTP/1.1\r\nHost: x\r\nX-Padding: " +
                                     std::string(200, 'p');
         for (size_t i = 0; !done && i < request.size(); ++i) {
             for (const int fd : sockets) send(fd, &request[i], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ++rounds;
+            rounds.notify_all();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the trickle itself
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    rounds.wait(0);
+    // Every trickler holds a connection of the service, in the middle of a request.
+    ASSERT_TRUE(test_support::waitUntilServerHasRead(sockets, f.port())) << "the service did not take every trickler";
     for (int i = 0; i < 5; ++i) {
         const auto start = Clock::now();
         const HttpAnswer health = healthz(f.port());
@@ -70,12 +79,84 @@ TEST_F(ExposureTest, ClientsThatTrickleBytesNeitherHoldTheServiceNorStayForever)
     while (Clock::now() < deadline) {
         closed = static_cast<size_t>(std::count_if(sockets.begin(), sockets.end(), closedByPeer));
         if (closed == sockets.size()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     done = true;
     trickle.join();
     closeAll(sockets);
     EXPECT_EQ(closed, sockets.size()) << "connections still open past the request deadline";
+}
+
+// Connections from 127.0.0.2 that only wait, some after a request, some
+// without ever sending one: they fill the table, and a client from
+// 127.0.0.1 must still get its answers, as the one idle longest makes room.
+TEST_F(ExposureTest, IdleConnectionsOfOneAddressMakeRoomForAnotherClient) {
+    f.start({"--max-connections", "16", "--threads", "2"});
+    std::vector<int> sockets;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = connectFrom("127.0.0.2", f.port());
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+        if (i % 2 == 0) continue;  // silent
+        ASSERT_TRUE(sendAll(fd, "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+        readAnswers(fd, 1);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const HttpAnswer health = healthz(f.port());
+        EXPECT_EQ(health.status, 200) << "a new client was locked out";
+    }
+    closeAll(sockets);
+}
+
+// Past its share, an address's newest connections are closed at once; its
+// first ones and other clients are served.
+TEST_F(ExposureTest, OneAddressGetsItsShareOfConnections) {
+    f.start({"--max-connections-per-address", "8", "--threads", "2"});
+    std::vector<int> sockets;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = connectFrom("127.0.0.2", f.port());
+        ASSERT_GE(fd, 0);
+        sockets.push_back(fd);
+    }
+    // The newest ones are closed as they are accepted, after the first eight.
+    const auto giveUp = Clock::now() + std::chrono::seconds(10);
+    while (!std::all_of(sockets.begin() + 8, sockets.end(), closedByPeer) && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<bool> closed;
+    for (const int fd : sockets) closed.push_back(closedByPeer(fd));
+    EXPECT_EQ(std::vector<bool>(closed.begin(), closed.begin() + 8), std::vector<bool>(8, false));
+    EXPECT_EQ(std::vector<bool>(closed.begin() + 8, closed.end()), std::vector<bool>(12, true));
+    ASSERT_TRUE(sendAll(sockets[0], "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(readAnswers(sockets[0], 1).at(0).status, 200);
+    EXPECT_EQ(healthz(f.port()).status, 200);
+    closeAll(sockets);
+}
+
+// A proxy may send the absolute form of a target, and an HTTP/1.0 client
+// no Host header.
+TEST_F(ExposureTest, AbsoluteFormTargetsAndHostlessHttp10AreServed) {
+    f.start();
+    f.store(Game{"absolute", "abs", "ab", 3, 1});
+    const struct {
+        const char* what;
+        std::string request;
+        const char* key;  // of the answer's JSON
+    } cases[] = {
+        {"absolute healthz", "GET http://127.0.0.1/healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+         "storage"},
+        {"absolute fetch",
+         std::string("GET HTTP://example.org:8080") + FETCH +
+             "?startIndex=0 HTTP/1.1\r\nHost: example.org\r\nConnection: close\r\n\r\n",
+         "result"},
+        {"HTTP/1.0 without Host", std::string("GET ") + FETCH + " HTTP/1.0\r\n\r\n", "result"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpAnswer answer = sendRaw(f.port(), c.request);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        EXPECT_TRUE(answer.json().contains(c.key)) << answer.body;
+    }
+    EXPECT_EQ(sendRaw(f.port(), cases[1].request).json().at("result").size(), 1u);
 }
 
 // Requests far beyond the limits are refused as soon as the limit is
@@ -141,14 +222,23 @@ TEST_F(ExposureTest, TheListenBacklogIsTheOneSet) {
 }
 
 // nginx keeps idle upstream connections for its keepalive_timeout and then
-// reuses them; a service that closed them first made it fail requests.
+// reuses them; a service that closed them first made it fail requests. The
+// pause lasts past the read time-out, which must not count while a kept
+// connection waits for its next request: a connection opened after the
+// answer that sends nothing is closed by that time-out, and then the idle
+// one must still be served.
 TEST_F(ExposureTest, AnIdleKeepAliveConnectionIsStillServedAfterAPause) {
-    f.start();
+    f.start({"--read-timeout", "1"});
     const int fd = connectTo(f.port());
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(sendAll(fd, keepAliveSubmit(Game{"idle-1", "idle", "ab", 3, 1}.fields())));
     ASSERT_EQ(readAnswers(fd, 1).at(0).status, 200);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const int witness = connectTo(f.port());
+    ASSERT_GE(witness, 0);
+    pollfd ended{witness, POLLIN, 0};
+    ASSERT_EQ(poll(&ended, 1, 10'000), 1) << "the read time-out never closed the silent connection";
+    EXPECT_TRUE(closedByPeer(witness));
+    close(witness);
     ASSERT_TRUE(sendAll(fd, keepAliveSubmit(Game{"idle-2", "idle", "ab", 3, 1}.fields())));
     const std::vector<HttpAnswer> second = readAnswers(fd, 1);
     close(fd);

@@ -23,14 +23,19 @@ ServiceFixture::ServiceFixture(Backend b) : backend(b) {
 
 LeaderboardProcess& ServiceFixture::start(const std::vector<std::string>& extraArgs) {
     service_.reset();
+    service_ = startAnother("service", extraArgs);
+    return *service_;
+}
+
+std::unique_ptr<LeaderboardProcess> ServiceFixture::startAnother(const std::string& name,
+                                                                 const std::vector<std::string>& extraArgs) {
     std::vector<std::string> args = {"--listen",       "127.0.0.1:0", "--db",           database,
                                      "--threads",      "32",          "--fetch-limit",  "0",
                                      "--submit-limit", "0",           "--healthz-limit", "0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    service_ = std::make_unique<LeaderboardProcess>(
+    return std::make_unique<LeaderboardProcess>(
         serviceBinary(), args, std::map<std::string, std::string>{{"KALDORA_WORD_LIST", folder + "/words.json"}},
-        folder + "/service.log");
-    return *service_;
+        folder + "/" + name + ".log");
 }
 
 nlohmann::json ServiceFixture::store(const Game& game) {

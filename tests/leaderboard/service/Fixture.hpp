@@ -48,6 +48,10 @@ public:
     // Starts (or restarts) the service on the same database. Rate limits are
     // off unless `extraArgs` sets them: every test client is 127.0.0.1.
     LeaderboardProcess& start(const std::vector<std::string>& extraArgs = {});
+    // One more instance on the same database, with a log of its own (the
+    // name tells it apart); the caller owns it.
+    std::unique_ptr<LeaderboardProcess> startAnother(const std::string& name,
+                                                     const std::vector<std::string>& extraArgs = {});
     LeaderboardProcess& service() { return *service_; }
     int port() const { return service_->port(); }
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -237,6 +239,12 @@ TEST_P(LeaderboardTest, EveryBadRequestIsRefusedWithAJsonErrorAndWritesNothing) 
         {"other version", requestText("POST", "/game/kaldora/v1.0/submitPlayer.php", formEncode(valid.fields()), {form}), 404},
         {"unknown path", requestText("GET", "/getPlayers.php"), 404},
         {"no request line", "GARBAGE\r\n\r\n", 400},
+        {"no Host", std::string("POST ") + SUBMIT + " HTTP/1.1\r\nConnection: close\r\n" + form + "\r\n" + length + "\r\n" +
+                        validBody, 400},
+        {"two Hosts", post(validBody, {"Host: other"}), 400},
+        // Without a CR LF anywhere after them, the parser would wait for one.
+        {"chunk lines ending in bare LFs", framed("Transfer-Encoding: chunked\r\n", "5\nabcde\n0\n\n"), 400},
+        {"a chunk ending in a bare LF", framed("Transfer-Encoding: chunked\r\n", "5\r\nabcde\n0\n\n"), 400},
         {"unknown method", requestText("BREW", "/healthz"), 400},
     };
     for (const auto& c : cases) {
@@ -295,6 +303,38 @@ TEST_P(LeaderboardTest, PipelinedRequestsAreEachAnsweredInOrder) {
     EXPECT_EQ(answers[2].json().at("data").at("COUNT(Players)"), 2);
     EXPECT_EQ(answers[3].json().at("storage").at("games"), 2);
     EXPECT_EQ(answers[3].headers.at("connection"), "close");
+}
+
+// A HEAD is answered with its GET's status and headers and not one byte of
+// body: sent back to back with the GET on one connection, the GET's answer
+// follows the HEAD's header block at once. A GET to the submit path and an
+// unknown path are refused the same way for both.
+TEST_P(LeaderboardTest, AHeadGetsTheHeadersOfItsGetAndNoBody) {
+    f.start();
+    f.store(game("head-1"));
+    const auto headers = [](const std::string& block) {
+        std::map<std::string, std::string> out = parseAnswer(block).headers;
+        out.erase("connection");  // the GET closes, the HEAD keeps the connection
+        return out;
+    };
+    for (const std::string& target : {std::string(FETCH) + "?startIndex=0&len=5", std::string("/healthz"),
+                                     std::string(SUBMIT), std::string("/nowhere")}) {
+        const int fd = connectTo(f.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(sendAll(fd, "HEAD " + target + " HTTP/1.1\r\nHost: x\r\n\r\n" + requestText("GET", target)));
+        const std::string raw = readToEnd(fd);
+        close(fd);
+        const size_t headEnd = raw.find("\r\n\r\n");
+        ASSERT_NE(headEnd, std::string::npos) << target << ": " << raw;
+        const std::string head = raw.substr(0, headEnd + 4), get = raw.substr(headEnd + 4);
+        ASSERT_EQ(get.rfind("HTTP/1.1 ", 0), 0u) << target << ": the HEAD's answer has a body: " << get;
+        const size_t getEnd = get.find("\r\n\r\n");
+        ASSERT_NE(getEnd, std::string::npos) << target;
+        EXPECT_EQ(head.substr(0, head.find("\r\n")), get.substr(0, get.find("\r\n"))) << target;
+        EXPECT_EQ(headers(head), headers(get.substr(0, getEnd + 4))) << target;
+        EXPECT_EQ(std::to_string(get.size() - getEnd - 4), headers(head)["content-length"]) << target;
+        EXPECT_GT(get.size(), getEnd + 4) << target << ": the GET's answer has a body";
+    }
 }
 
 TEST_P(LeaderboardTest, RateLimitsCountPerClientAndPerRequestKind) {

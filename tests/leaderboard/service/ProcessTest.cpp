@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "Fixture.hpp"
+#include "TcpStates.hpp"
 
 namespace leaderboard::testing {
 namespace {
@@ -28,7 +28,7 @@ TEST_F(ProcessTest, SigtermLetsTheRequestInFlightFinishThenStops) {
     const int fd = connectTo(f.port());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(send(fd, request.data(), half, MSG_NOSIGNAL), static_cast<ssize_t>(half));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the service has taken the connection
+    ASSERT_TRUE(test_support::waitUntilServerHasRead(fd, f.port())) << "the service never read the first part";
     f.service().signal(SIGTERM);
     ASSERT_TRUE(f.service().waitForLog("stopping on SIGTERM")) << f.service().log();
     ASSERT_EQ(send(fd, request.data() + half, request.size() - half, MSG_NOSIGNAL),
@@ -44,6 +44,40 @@ TEST_F(ProcessTest, SigtermLetsTheRequestInFlightFinishThenStops) {
 
     f.start();
     EXPECT_EQ(f.storedGames(), 1);
+}
+
+// The service's stderr is a pipe that nobody reads once the port is
+// known: requests must still be answered, and SIGTERM still obeyed.
+TEST_F(ProcessTest, AStalledLogReaderStopsNeitherRequestsNorTheStop) {
+    test_support::Child child({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", serviceBinary(), "--listen", "127.0.0.1:0",
+                               "--db", f.database, "--threads", "2", "--healthz-limit", "0"},
+                              test_support::environmentWith({{"KALDORA_WORD_LIST", f.folder + "/words.json"}}));
+    const auto listening = child.waitForLineWith("listening on", test_support::in(std::chrono::seconds(60)));
+    ASSERT_TRUE(listening);
+    const int port = std::stoi(listening->substr(listening->rfind(':') + 1));
+    // 20,000 request lines, some 1.5 MB: far past what the pipe holds.
+    constexpr int CONNECTIONS = 20;  // each under the keep-alive maximum of 1000
+    constexpr int BATCHES = 10;
+    constexpr int PER_BATCH = 100;
+    std::string batch;
+    for (int i = 0; i < PER_BATCH; ++i) batch += "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+    size_t answered = 0;
+    for (int c = 0; c < CONNECTIONS; ++c) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        for (int b = 0; b < BATCHES; ++b) {
+            ASSERT_TRUE(sendAll(fd, batch));
+            const size_t got = readAnswers(fd, PER_BATCH).size();
+            answered += got;
+            if (got < PER_BATCH) break;  // the service stopped answering
+        }
+        close(fd);
+    }
+    ASSERT_EQ(answered, size_t{CONNECTIONS * BATCHES * PER_BATCH});
+    child.signal(SIGTERM);
+    const auto status = child.waitForExit(test_support::in(std::chrono::seconds(30)));
+    ASSERT_TRUE(status) << "SIGTERM was not obeyed";
+    EXPECT_EQ(test_support::exitCode(*status), 0);
 }
 
 TEST_F(ProcessTest, HelpAndBadSettings) {

@@ -42,8 +42,19 @@ std::string requestText(const std::string& method, const std::string& target, co
     return text + "\r\n" + body;
 }
 
-int connectTo(int port) {
+int connectTo(int port) { return connectFrom(nullptr, port); }
+
+int connectFrom(const char* source, int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (source) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, source, &local.sin_addr);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -69,8 +80,6 @@ int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
-namespace {
-
 HttpAnswer parseAnswer(const std::string& raw) {
     HttpAnswer answer;
     const size_t end = raw.find("\r\n\r\n");
@@ -92,6 +101,8 @@ HttpAnswer parseAnswer(const std::string& raw) {
     answer.body = raw.substr(end + 4);
     return answer;
 }
+
+namespace {
 
 bool isComplete(const std::string& raw) {
     const HttpAnswer answer = parseAnswer(raw);
@@ -130,6 +141,13 @@ std::vector<HttpAnswer> readAnswers(int fd, size_t count) {
         raw.append(buffer, static_cast<size_t>(n));
     }
     return answers;
+}
+
+std::string readToEnd(int fd) {
+    std::string raw;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) raw.append(buffer, static_cast<size_t>(n));
+    return raw;
 }
 
 std::string keepAliveSubmit(const std::vector<std::pair<std::string, std::string>>& fields) {

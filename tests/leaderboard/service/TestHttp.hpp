@@ -29,6 +29,10 @@ std::string formEncode(const std::vector<std::pair<std::string, std::string>>& f
 std::string requestText(const std::string& method, const std::string& target, const std::string& body = "",
                         const std::vector<std::string>& headerLines = {});
 
+// The status line, the headers and whatever follows them; status 0 when
+// the bytes hold no complete header block.
+HttpAnswer parseAnswer(const std::string& raw);
+
 // Sends the bytes on a new connection and reads the answer to its end.
 HttpAnswer sendRaw(int port, const std::string& requestBytes);
 
@@ -40,6 +44,8 @@ HttpAnswer healthz(int port);
 
 // A connected loopback socket, or -1.
 int connectTo(int port);
+// The same from another loopback address ("127.0.0.2"): another client.
+int connectFrom(const char* source, int port);
 
 // A loopback port that was free a moment ago, for a server the test starts.
 int freeLoopbackPort();
@@ -48,6 +54,9 @@ int freeLoopbackPort();
 bool sendAll(int fd, const std::string& bytes);
 // Reads answers from the socket until `count` are complete or it closes.
 std::vector<HttpAnswer> readAnswers(int fd, size_t count);
+
+// Every byte the socket gives until the peer closes it.
+std::string readToEnd(int fd);
 
 // A submit's request bytes that keep the connection open.
 std::string keepAliveSubmit(const std::vector<std::pair<std::string, std::string>>& fields);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace leaderboard {
 namespace {
 
@@ -36,6 +38,22 @@ TEST_F(RateLimiterTest, AllowsAMinutesWorthAtOnceThenRefillsEvenly) {
     EXPECT_EQ(l.retryAfterSeconds(), 10);
 }
 
+// Retry-After is the shortest whole wait that is enough: a client that
+// waits it is let in, one that waits a second less is not.
+TEST_F(RateLimiterTest, TheRetryAfterWaitIsJustEnoughForTheNextRequest) {
+    for (int perMinute : {1, 7, 12, 45, 59, 60, 61, 120, 600, 900}) {
+        RateLimiter l = limiter(perMinute);
+        const std::string client = "c" + std::to_string(perMinute);
+        allowedInARow(l, client);
+        const int wait = l.retryAfterSeconds();
+        ASSERT_GE(wait, 1) << perMinute;
+        now += std::chrono::seconds(wait - 1);
+        EXPECT_FALSE(l.allow(client)) << perMinute << " a minute, after " << wait - 1 << " s";
+        now += 1s;
+        EXPECT_TRUE(l.allow(client)) << perMinute << " a minute, after " << wait << " s";
+    }
+}
+
 TEST_F(RateLimiterTest, CountsEachClientApart) {
     RateLimiter l = limiter(2);
     EXPECT_EQ(allowedInARow(l, "a"), 2);
@@ -57,6 +75,16 @@ TEST_F(RateLimiterTest, ForgettingIdleClientsKeepsBusyOnesLimited) {
         EXPECT_TRUE(l.allow("busy"));
         EXPECT_FALSE(l.allow("busy"));
     }
+}
+
+// Ten times as many new addresses as the limiter remembers, each sending
+// one request (from behind a trusted proxy anyone can name any address):
+// the throttled client must stay throttled.
+TEST_F(RateLimiterTest, AFloodOfNewAddressesDoesNotFreeAThrottledOne) {
+    RateLimiter l = limiter(6);
+    allowedInARow(l, "throttled");
+    for (int i = 0; i < 10'000; ++i) l.allow("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+    EXPECT_FALSE(l.allow("throttled"));
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/manager/SWordFilter.hpp"
 
@@ -32,7 +37,12 @@ public:
 
 class ServiceTest : public ::testing::Test {
 protected:
-    ServiceTest() : log(std::tmpfile()), service(storage, filter, RateLimits{100, 100, 100}, log) {}
+    static int devNull() {
+        static const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        return fd;
+    }
+
+    ServiceTest() : log(devNull()), service(storage, filter, RateLimits{100, 100, 100}, log) {}
 
     ServiceReply get(const std::string& path, const std::string& query = "") {
         return service.handle({"GET", path, query, "", "", "127.0.0.1"});
@@ -113,6 +123,21 @@ TEST_F(ServiceTest, EachRequestKindHasItsOwnLimit) {
     const ServiceReply refused = limited.handle({"GET", FETCH_PATH, "", "", "", "a"});
     EXPECT_EQ(error(refused), "too many requests");
     EXPECT_EQ(refused.headers, (decltype(refused.headers){{"Retry-After", "60"}}));
+}
+
+// The client waits what Retry-After says; 0 would tell it to hammer on. The
+// limits are the defaults of the three request kinds and two odd ones.
+TEST_F(ServiceTest, ARefusalSaysTheWholeSecondsUntilTheNextRequestRoundedUp) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {120, "1"}, {12, "5"}, {600, "1"}, {7, "9"}, {1, "60"},
+    };
+    for (const auto& [perMinute, seconds] : cases) {
+        Service limited(storage, filter, RateLimits{perMinute, 0, 0}, log);
+        for (int i = 0; i < perMinute; ++i) limited.handle({"GET", FETCH_PATH, "", "", "", "a"});
+        const ServiceReply refused = limited.handle({"GET", FETCH_PATH, "", "", "", "a"});
+        EXPECT_EQ(refused.status, 429) << perMinute;
+        EXPECT_EQ(refused.headers, (decltype(refused.headers){{"Retry-After", seconds}})) << perMinute;
+    }
 }
 
 }  // namespace

@@ -59,5 +59,29 @@ TEST_F(SqliteNewestIdsTest, PlayersSharingAHashEachFindTheirOwnGame) {
     expectFound("a", 10, true);
 }
 
+// The table is split in parts that each grow on their own: loaded without
+// room set aside and then grown game by game well past many doublings of
+// every part, each player still finds the newest game.
+TEST_F(SqliteNewestIdsTest, EveryPlayerIsFoundAfterTheTableGrew) {
+    constexpr int LOADED = 3000;
+    constexpr int ADDED = 20000;
+    db.exec("DELETE FROM newest_games");
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(LOADED) +
+            ") INSERT INTO newest_games SELECT i, 'p' || i, 'x', 'ab' FROM n");
+    NewestIds ids(db);
+    ids.load();
+    db.exec("WITH RECURSIVE n(i) AS (SELECT " + std::to_string(LOADED + 1) + " UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(LOADED + ADDED) + ") INSERT INTO newest_games SELECT i, 'p' || i, 'x', 'ab' FROM n");
+    for (int i = LOADED + 1; i <= LOADED + ADDED; ++i) {
+        ids.set("p" + std::to_string(i), i, true);
+        if (i % 100 == 0) ids.keep();  // in batches, as the writer commits
+    }
+    ids.keep();
+    int wrong = 0;
+    for (int i = 1; i <= LOADED + ADDED; ++i) wrong += ids.find("p" + std::to_string(i)).gameId != i;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ids.find("nobody").gameId, 0);
+}
+
 }  // namespace
 }  // namespace leaderboard::sqlite
