@@ -183,7 +183,10 @@ void WebBackend::actOnRequests() {
 double WebBackend::timeFrames(int n) {
     if (!loop_) return 0;
     const double start = emscripten_get_now();
-    for (int i = 0; i < n; ++i) loop_->runFrame();
+    for (int i = 0; i < n; ++i) {
+        loop_->forgetFrame();  // all of it: composited and put on the canvas whole
+        loop_->runFrame();
+    }
     return (emscripten_get_now() - start) / n;
 }
 
@@ -273,8 +276,8 @@ EMSCRIPTEN_KEEPALIVE void kaldora_web_composition(const char* utf8, int cursor) 
     platform::current->composition(utf8, cursor);
     platform::current->actOnRequests();
 }
-// For measuring: composites and shows n frames at once, whether anything
-// changed or not; the mean milliseconds per frame.
+// For measuring: composites and shows n whole frames at once, whether
+// anything changed or not; the mean milliseconds per frame.
 EMSCRIPTEN_KEEPALIVE double kaldora_web_frame_ms(int n) {
     if (!platform::current || n <= 0) return 0;
     return platform::current->timeFrames(n);

@@ -54,7 +54,7 @@ public:
     void blur();
     // After each event: what input asks of the page.
     void actOnRequests();
-    // Mean milliseconds of n frames composited and shown at once.
+    // Mean milliseconds of n whole frames composited and shown at once.
     double timeFrames(int n);
 
 private:
