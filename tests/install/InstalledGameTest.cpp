@@ -115,4 +115,17 @@ TEST_F(InstalledGame, StartsItsServiceOnDemandSavesThereAndTheNextGameMeetsTheGh
     EXPECT_THAT(second, HasSubstr("保存成功"));
 }
 
+TEST_F(InstalledGame, TheTerminalEditionStartsTheServiceToo) {
+    std::string restEveryHalfDay;
+    for (int half = 0; half < 28; ++half) restEveryHalfDay += "W\n\n";
+    const auto run = test_support::runProgram(
+        "unshare", {"--user", "--map-root-user", "--net", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\"",
+                    (games() / "kaldora-text").string(), "--name", "阿火"},
+        {{"KALDORA_DATA_DIR", data().string()}, {"KALDORA_LEADERBOARD_HOST", ""}, {"KALDORA_OFFLINE", ""}},
+        restEveryHalfDay);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.output, HasSubstr("保存成功"));
+    EXPECT_EQ(processesRunning(games() / "kaldora-leaderboard"), 0);
+}
+
 }  // namespace

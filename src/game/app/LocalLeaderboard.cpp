@@ -2,9 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include "game/manager/GameManager.hpp"
+#include "game/model/LeaderboardClient.hpp"
+#include "platform/store/LocalStore.hpp"
 
 
 namespace app {
@@ -12,7 +17,7 @@ namespace app {
 const char* const LOCAL_LEADERBOARD_HELP =
     "\n"
     "When the leaderboard host is the default 127.0.0.1:8080 and nothing answers\n"
-    "there, kaldora starts the kaldora-leaderboard installed beside it, on SQLite\n"
+    "there, the game starts the kaldora-leaderboard installed beside it, on SQLite\n"
     "in the data folder (its log: leaderboard.log there), and stops it at the end.\n"
     "A service already answering there is used; --offline and --server elsewhere\n"
     "start nothing.\n";
@@ -92,6 +97,22 @@ std::unique_ptr<LocalLeaderboard> LocalLeaderboard::startIfNeeded(const Plan& pl
         if (!process->running()) return nullptr;
     }
     return std::unique_ptr<LocalLeaderboard>(new LocalLeaderboard(std::move(process)));
+}
+
+std::unique_ptr<LocalLeaderboard> LocalLeaderboard::startForThisGame(bool offline, const std::string& program,
+                                                                     std::ostream& errors) {
+    Plan plan;
+    plan.host = manager::GameManager::API_HOST_URL;
+    plan.defaultHost = manager::GameManager::API_HOST_LOCAL_URL;
+    plan.offline = offline;
+    plan.program = besideThisProgram();
+    plan.dataFolder = platform::dataDirectory();
+    plan.readyWithin = milliseconds(static_cast<int64_t>(model::LeaderboardClient::FETCH_TIME_OUT));
+    std::ostringstream notes;
+    auto service = startIfNeeded(plan, notes);
+    std::istringstream lines(notes.str());
+    for (std::string line; std::getline(lines, line);) errors << program << ": " << line << '\n';
+    return service;
 }
 
 }  // namespace app

@@ -49,6 +49,12 @@ public:
     // kaldora-leaderboard in the folder of the running program.
     static std::filesystem::path besideThisProgram();
 
+    // startIfNeeded for the game in this process: its leaderboard host, the
+    // service beside it, its data folder, its request time-out; each note on
+    // `errors` as a line "program: note".
+    static std::unique_ptr<LocalLeaderboard> startForThisGame(bool offline, const std::string& program,
+                                                              std::ostream& errors);
+
     // Stops the service.
     ~LocalLeaderboard() = default;
 

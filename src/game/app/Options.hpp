@@ -22,6 +22,7 @@ struct Options {
     std::string transcript;  // story panels appended here
     std::optional<std::string> server;
     bool help = false;
+    std::string usage;  // what --help prints
 };
 
 // A bad flag or flag value; the message says which.
@@ -34,16 +35,14 @@ public:
 // and a port from 1 to 65535 (the text goes into URLs, so nothing else).
 bool isHostAndPort(std::string_view text);
 
-// Reads the environment (through `environment`) and then the flags.
-// Raises UsageError. Environment values that are ignored add warnings to
-// options.window.warnings.
-Options readOptions(std::vector<std::string> args, const platform::EnvironmentLookup& environment);
+// Reads the flags and then the variables of what no flag gave (through
+// `environment`). Raises UsageError. Environment values that are ignored add
+// warnings to options.window.warnings. `footer` ends --help.
+Options readOptions(std::vector<std::string> args, const platform::EnvironmentLookup& environment,
+                    const std::string& footer = "");
 
 // Puts the settings in force: the game's, the seed of its random streams
 // and the leaderboard host.
 void applyOptions(const Options& options);
-
-// --help.
-extern const char* const USAGE;
 
 }  // namespace app

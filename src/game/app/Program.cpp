@@ -5,7 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <thread>
 
 #include "game/Main.hpp"
 #include "game/app/LocalLeaderboard.hpp"
@@ -19,7 +19,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/backends/InputScript.hpp"
 #include "platform/loop/MainLoop.hpp"
-#include "platform/store/LocalStore.hpp"
+#include "platform/net/HttpClient.hpp"
 
 namespace app {
 
@@ -48,20 +48,17 @@ bool writeScreenshot(const platform::HeadlessBackend& backend, const std::string
     return false;
 }
 
-// The local service the installed game brings along, when it needs one.
-std::unique_ptr<LocalLeaderboard> startLocalLeaderboard(const Options& o) {
-    LocalLeaderboard::Plan plan;
-    plan.host = manager::GameManager::API_HOST_URL;
-    plan.defaultHost = manager::GameManager::API_HOST_LOCAL_URL;
-    plan.offline = o.settings.offline;
-    plan.program = LocalLeaderboard::besideThisProgram();
-    plan.dataFolder = platform::dataDirectory();
-    plan.readyWithin = std::chrono::milliseconds(static_cast<int64_t>(model::LeaderboardClient::FETCH_TIME_OUT));
-    std::ostringstream notes;
-    auto service = LocalLeaderboard::startIfNeeded(plan, notes);
-    std::istringstream lines(notes.str());
-    for (std::string line; std::getline(lines, line);) std::cerr << "kaldora: " << line << '\n';
-    return service;
+// The virtual clock does not wait for the network: after the script, the
+// requests still out (the result's post, mostly) get real time to be
+// answered, at most as long as the game waits for a request.
+void settleRequests(platform::MainLoop& loop) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int64_t>(model::LeaderboardClient::FETCH_TIME_OUT));
+    while (platform::HttpClient::instance().pending() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        loop.advance(1);
+    }
+    loop.advance(100);  // what an answer sets off (the transcript, a redraw)
 }
 
 // Headless: the script on the virtual clock, or only the first frame of
@@ -78,6 +75,7 @@ int runHeadless(const Options& o) {
         const platform::InputScriptResult result = platform::playInputScript(loop, *script);
         for (const auto& error : result.errors) std::cerr << "kaldora: " << error << '\n';
         if (!result.errors.empty()) status = 1;
+        settleRequests(loop);
     } else {
         loop.advance(Main::INIT_DELAY_MS);
         loop.step(1);
@@ -124,14 +122,15 @@ int runWindow(const Options& o) {
 int runProgram(const std::vector<std::string>& args) {
     Options o;
     try {
-        o = readOptions(args, environment);
+        o = readOptions(args, environment,
+                        std::string(platform::RENDERER_OPTION_HELP) + platform::RENDER_CACHE_HELP + ENVIRONMENT_HELP +
+                            LOCAL_LEADERBOARD_HELP);
     } catch (const UsageError& e) {
         std::cerr << "kaldora: " << e.what() << " (see --help)\n";
         return EXIT_USAGE;
     }
     if (o.help) {
-        std::cout << USAGE << platform::WINDOW_OPTIONS_HELP << platform::RENDERER_OPTION_HELP
-                  << platform::RENDER_CACHE_HELP << ENVIRONMENT_HELP << LOCAL_LEADERBOARD_HELP;
+        std::cout << o.usage;
         return 0;
     }
     for (const auto& warning : o.window.warnings) std::cerr << "kaldora: " << warning << '\n';
@@ -140,7 +139,8 @@ int runProgram(const std::vector<std::string>& args) {
         return 1;
     }
     applyOptions(o);
-    const auto localLeaderboard = startLocalLeaderboard(o);  // stopped when the game ends
+    // Stopped when the game ends.
+    const auto localLeaderboard = LocalLeaderboard::startForThisGame(o.settings.offline, "kaldora", std::cerr);
     try {
         return o.headless ? runHeadless(o) : runWindow(o);
     } catch (const platform::InputScriptError& e) {

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "game/app/LocalLeaderboard.hpp"
 #include "game/app/Options.hpp"
 #include "game/manager/Constants.hpp"
 #include "game/manager/GameManager.hpp"
@@ -282,7 +283,7 @@ int run(int argc, char** argv) {
         return EXIT_USAGE;
     }
     if (options.help) {
-        std::cout << options.usage;
+        std::cout << options.usage << app::LOCAL_LEADERBOARD_HELP;
         return 0;
     }
     // Both streams from the seed, as the windowed game seeds them.
@@ -306,6 +307,8 @@ int run(int argc, char** argv) {
         }
     }
     manager::GameManager::setPlayerName(*name);
+    // Stopped when the game ends.
+    const auto localLeaderboard = app::LocalLeaderboard::startForThisGame(options.offline, "kaldora-text", std::cerr);
     return play(std::cin, std::cout, !options.offline);
 }
 
