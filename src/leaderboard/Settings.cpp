@@ -173,6 +173,10 @@ const std::vector<Option>& options() {
                          return s.metricsHost.empty() ? std::string("off") : s.metricsHost + ":" + std::to_string(s.metricsPort);
                      },
                      applyMetricsListen});
+        t.push_back({"--web-root", "KALDORA_LEADERBOARD_WEB_ROOT", "DIR",
+                     "serve this folder's files beside the API (the web edition's page)",
+                     [](const Settings& s) { return s.webRoot.empty() ? std::string("none") : s.webRoot; },
+                     [](Settings& s, std::string_view v) { s.webRoot = std::string(v); }});
         return t;
     }();
     return table;
