@@ -146,7 +146,7 @@ private:
     std::map<std::string, SkinFactory> skinDic_;
     mutable std::map<std::string, std::shared_ptr<const platform::Graphics>, std::less<>> drawings_;
     std::weak_ptr<platform::DisplayObject> listenedStage_;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    std::shared_ptr<platform::LifetimeToken> token_ = platform::makeLifetimeToken();
 };
 
 }  // namespace vornui
