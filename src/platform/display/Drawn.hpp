@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Graphics.hpp"
 
 namespace platform {
