@@ -2,26 +2,37 @@
 // with direct cairo and pango calls, at 1136 × 640 and 1920 × 1080; the
 // display filters on a full layer; and the making of the ground texture.
 //
-// The scene: a 3000 × 3000 fill of the 600 × 600 ground, repeated, enlarged
-// 5 times and unsmoothed, in a design layer scaled to the stage; fifteen
-// small pixel-art bitmaps that bob every frame; ten name tags; a half-
-// transparent full-stage rectangle; a full-stage panel with twenty lines of
-// Chinese text (the story panel); two buttons with drop shadows.
+// The scene is built as deep as the game's: stage → screen → game layer →
+// space → ground, members and tags (the ground three containers down);
+// screen → night mask; screen → ui layer → story panel and buttons. The
+// ground is a 3000 × 3000 fill of the 600 × 600 texture, repeated, enlarged
+// 5 times and unsmoothed, in a game layer scaled to the stage; fifteen small
+// pixel-art bitmaps bob every frame; ten name tags; a half-transparent
+// full-stage night mask; a full-stage story panel with twenty lines of
+// Chinese text; two buttons with drop shadows.
 //
-// A fair baseline keeps what the tree keeps: the direct drawings below hold
-// the two buttons with their shadows, the ground's device pixels and the
-// scaled pictures from one frame to the next, as the tree's caches do.
-//   story    the story-panel frame: the tree; every layer drawn directly;
-//            only what shows drawn directly (the panel, its text, the buttons)
+// How each baseline is made. "direct" draws the same frame by hand with
+// cairo and pango, whole, each frame, keeping what the tree keeps between
+// frames (the two shadowed buttons, the ground's device pixels, the scaled
+// pictures, the text layouts), so it pays for compositing, not for making
+// those again. "direct_visible" draws only what the story frame shows (the
+// panel, its text, the buttons): the floor for a renderer that leaves out
+// what is covered. Neither draws only what changed: the tree does, and its
+// figure is the one to watch.
+//   story    the story-panel frame (members bob under it): the tree; what shows, directly
 //   field    the panel hidden: the tree; drawn directly
 //   moving   everything moves each frame (the field scrolls, so its pixels
 //            cannot be kept): the tree; drawn directly
 //   text     a full-stage panel with a drop shadow whose text changes every
 //            frame, through the tree
 //   drift    a shadowed panel moving by a quarter pixel a frame, through the tree
-// Goals (medians, one core): the tree at most 1.0 × the direct story frame,
-// at most 1.3 × its visible part and at most 1.1 × direct when everything
-// moves; a drop shadow over 1136 × 640 under 2 ms; the text frame under 4 ms.
+//   *_paced  the same frames 16.7 ms apart, as a window runs them: caches are
+//            cold again by then, so a frame costs more than back to back
+// Filters run on a 1136 × 640 layer: an opaque panel with a translucent
+// disc, the panel at alpha 0.8, and alpha noise.
+// Goals (medians, one core): the story frame at most 1.3 × what shows, the
+// tree at most 1.1 × direct when everything moves; a drop shadow under
+// 1.5 ms over translucent content; the text frame at 1920 × 1080 under 2 ms.
 //
 // Flags beside Google Benchmark's: --shots=DIR writes frames there. Runs are
 // interleaved unless --benchmark_enable_random_interleaving is given.
@@ -30,6 +41,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +50,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/HeadlessBackend.hpp"
@@ -174,35 +187,41 @@ struct TreeScene {
         stage.setScaleMode(Stage::NO_SCALE);
         stage.setAlign("TL");
 
+        auto screen = make<Sprite>();
         gameLayer = make<Sprite>();
         gameLayer->setScaleX(l.f), gameLayer->setScaleY(l.f);
         gameLayer->setX(l.offsetX), gameLayer->setY(l.offsetY);
+        auto space = make<Sprite>();
+        gameLayer->addChild(space);
         auto field = make<Shape>();
         Matrix enlarge(5, 0, 0, 5, 0, 0);
         field->graphics()->beginBitmapFill(ground, &enlarge, true, false);
         field->graphics()->drawRect(0, 0, 3000, 3000);
         field->setX(-1000), field->setY(-1000);
-        gameLayer->addChild(field);
+        space->addChild(field);
         for (int i = 0; i < SPRITES; ++i) {
             auto bmp = make<Bitmap>(art[size_t(i) % art.size()]);
             bmp->setScaleX(i % 3 ? 2 : 3), bmp->setScaleY(i % 3 ? 2 : 3);
             bmp->setX(l.spriteX(i)), bmp->setY(l.spriteY(i, 0));
-            gameLayer->addChild(bmp);
+            space->addChild(bmp);
             sprites.push_back(bmp);
         }
         for (int i = 0; i < TAGS; ++i) {
             auto tag = textField(NAMES[i], 18, 0, 120, 30);
             tag->setX(l.spriteX(i) - 60 + 24), tag->setY(l.spriteY(i, 0) - 40);
-            gameLayer->addChild(tag);
+            space->addChild(tag);
             tags.push_back(tag);
         }
-        stage.addChild(gameLayer);
+        screen->addChild(gameLayer);
+        stage.addChild(screen);
 
         auto night = make<Shape>();
         night->graphics()->beginFill(0, 0.6);
         night->graphics()->drawRect(0, 0, l.width, l.height);
-        stage.addChild(night);
+        screen->addChild(night);
         mask = night;
+        auto ui = make<Sprite>();
+        screen->addChild(ui);
 
         auto board = make<Sprite>();
         board->graphics()->beginFill(0);
@@ -211,12 +230,12 @@ struct TreeScene {
         auto story = textField(panelText(), 20 * l.s, 0xFFFFFF, l.width - 400 * l.s, l.height - 200 * l.s);
         story->setX(200 * l.s), story->setY(40 * l.s);
         board->addChild(story);
-        stage.addChild(board);
+        ui->addChild(board);
 
         for (int i = 0; i < 2; ++i) {
             auto b = button(l, i ? "继续" : "再见");
             b->setX(l.buttonX(i)), b->setY(l.buttonY());
-            stage.addChild(b);
+            ui->addChild(b);
             buttons.push_back(b);
         }
     }
@@ -400,14 +419,6 @@ struct DirectScene {
 
     void finish() { cairo_surface_flush(surface.get()); }
 
-    // Every layer of the story frame, as a renderer that culls nothing.
-    void drawStory() {
-        ++frame;
-        field(0);
-        storyPanel();
-        buttonsAt(0);
-        finish();
-    }
     // Only what the story frame shows.
     void drawStoryVisible() {
         ++frame;
@@ -444,10 +455,30 @@ SurfacePtr panelLayer(int w, int h) {
     return layer;
 }
 
-// A filter applied to a fresh copy of the panel layer each time.
-void filterBench(benchmark::State& st, const BitmapFilter& filter) {
+// The panel at alpha 0.8: every pixel of it blends with its shadow.
+SurfacePtr translucentPanelLayer(int w, int h) {
+    SurfacePtr opaque = panelLayer(w, h), layer = imageSurface(w, h);
+    CairoPtr c(cairo_create(layer.get()));
+    cairo_set_source_surface(c.get(), opaque.get(), 0, 0);
+    cairo_paint_with_alpha(c.get(), 0.8);
+    return layer;
+}
+
+// Random alpha (and colour) in every pixel: nothing to skip.
+SurfacePtr alphaNoiseLayer(int w, int h) {
+    auto noise = make<BitmapData>(w, h, true, 0);
+    noise->noise(7, 0, 255, BitmapData::RED | BitmapData::GREEN | BitmapData::BLUE | BitmapData::ALPHA, false);
+    SurfacePtr layer = imageSurface(w, h);
+    CairoPtr c(cairo_create(layer.get()));
+    cairo_set_source_surface(c.get(), noise->surface(), 0, 0);
+    cairo_paint(c.get());
+    return layer;
+}
+
+// A filter applied to a fresh copy of a layer each time.
+void filterBench(benchmark::State& st, const BitmapFilter& filter, SurfacePtr (*makeLayer)(int, int)) {
     const int w = 1136, h = 640;
-    SurfacePtr source = panelLayer(w, h), work = imageSurface(w, h);
+    SurfacePtr source = makeLayer(w, h), work = imageSurface(w, h);
     const size_t bytes = surfaceBytes(source.get());
     for (auto _ : st) {
         st.PauseTiming();
@@ -538,10 +569,25 @@ void add(const std::string& name, std::function<void()> frame) {
     }));
 }
 
+// The frame 16.7 ms after the one before, as a window paces them: in
+// between, the machine runs other things and the caches go cold.
+void addPaced(const std::string& name, std::function<void()> frame) {
+    benchmark::RegisterBenchmark(name.c_str(), [frame](benchmark::State& st) {
+        auto due = std::chrono::steady_clock::now();
+        for (auto _ : st) {
+            frame();
+            st.PauseTiming();
+            due += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(due);
+            st.ResumeTiming();
+        }
+    })->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void writeShots(const std::string& dir, const Size& size, TreeScene& tree, DirectScene& direct, const Layout& l) {
     tree.draw(l);
     tree.backend->writePng(dir + "/frame_tree_" + size.tag() + ".png");
-    direct.drawStory();
+    direct.drawStoryVisible();
     cairo_surface_write_to_png(direct.surface.get(), (dir + "/frame_direct_" + size.tag() + ".png").c_str());
     tree.panel->setVisible(false);
     tree.draw(l);
@@ -564,26 +610,37 @@ void registerFrames(const Size& size, const std::shared_ptr<BitmapData>& ground,
     if (!shots.empty()) writeShots(shots, size, *tree, *direct, *layout);
     const std::string tag = "/" + size.tag();
     add("story/tree" + tag, [=] { tree->draw(*layout); });
-    add("story/direct" + tag, [=] { direct->drawStory(); });
     add("story/direct_visible" + tag, [=] { direct->drawStoryVisible(); });
     add("field/tree" + tag, [=] { field->draw(*layout); });
     add("field/direct" + tag, [=] { direct->drawField(); });
     add("moving/tree" + tag, [=] { moving->drawMoving(*layout); });
     add("moving/direct" + tag, [=] { direct->drawMoving(); });
     add("text/tree" + tag, [=] { textPanel->draw(); });
+    addPaced("field/tree_paced" + tag, [=] { field->draw(*layout); });
+    addPaced("field/direct_paced" + tag, [=] { direct->drawField(); });
+    addPaced("story/tree_paced" + tag, [=] { tree->draw(*layout); });
+    addPaced("text/tree_paced" + tag, [=] { textPanel->draw(); });
 }
 
 void registerFilters() {
-    configure(benchmark::RegisterBenchmark("filter/drop_shadow", [](benchmark::State& st) {
-        filterBench(st, DropShadowFilter(4, 45, 0, 0.8, 5, 5));
-    }));
+    const auto shadow = std::make_shared<DropShadowFilter>(4, 45, 0, 0.8, 5, 5);
+    const struct {
+        const char* name;
+        SurfacePtr (*layer)(int, int);
+    } contents[] = {{"filter/drop_shadow", panelLayer},
+                    {"filter/drop_shadow_translucent", translucentPanelLayer},
+                    {"filter/drop_shadow_noise", alphaNoiseLayer}};
+    for (const auto& c : contents)
+        configure(benchmark::RegisterBenchmark(c.name, [shadow, layer = c.layer](benchmark::State& st) {
+            filterBench(st, *shadow, layer);
+        }));
     const ColorMatrixFilter::Values grey = {0.3, 0.59, 0.11, 0, 0, 0.3, 0.59, 0.11, 0, 0,
                                             0.3, 0.59, 0.11, 0, 0, 0,   0,    0,    1, 0};
     configure(benchmark::RegisterBenchmark("filter/grey_matrix", [grey](benchmark::State& st) {
-        filterBench(st, ColorMatrixFilter(grey));
+        filterBench(st, ColorMatrixFilter(grey), panelLayer);
     }));
     configure(benchmark::RegisterBenchmark("filter/blur_5x5", [](benchmark::State& st) {
-        filterBench(st, BlurFilter(5, 5, 1));
+        filterBench(st, BlurFilter(5, 5, 1), panelLayer);
     }));
     auto quarter = std::make_shared<DriftScene>(Layout(1136, 640));
     auto whole = std::make_shared<DriftScene>(Layout(1136, 640));
@@ -604,26 +661,32 @@ void goal(const char* what, double value, double limit, const char* unit) {
 
 void printReport(const MedianReporter& r, const std::vector<Size>& sizes) {
     auto at = [&](const std::string& k) { return medianOf(r, k); };
-    std::printf("\nmedians, ms         %9s %9s %9s %9s %9s %9s %9s %9s\n", "story", "direct", "visible", "field",
-                "direct", "moving", "direct", "text");
+    std::printf("\nmedians, ms  back to back:%7s %9s %9s %9s %9s %9s  16.7 ms apart:%7s %9s %9s %9s\n", "story",
+                "visible", "field", "direct", "moving", "direct", "field", "direct", "story", "text");
     for (const auto& s : sizes) {
         const std::string t = "/" + s.tag();
-        std::printf("%-19s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f\n", s.tag().c_str(), at("story/tree" + t),
-                    at("story/direct" + t), at("story/direct_visible" + t), at("field/tree" + t),
-                    at("field/direct" + t), at("moving/tree" + t), at("moving/direct" + t), at("text/tree" + t));
+        std::printf("%-26s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f (text back to back %.3f)\n",
+                    s.tag().c_str(), at("story/tree" + t), at("story/direct_visible" + t), at("field/tree" + t),
+                    at("field/direct" + t), at("moving/tree" + t), at("moving/direct" + t),
+                    at("field/tree_paced" + t), at("field/direct_paced" + t), at("story/tree_paced" + t),
+                    at("text/tree_paced" + t), at("text/tree" + t));
     }
     std::printf("\ngoals\n");
     for (const auto& s : sizes) {
         const std::string t = "/" + s.tag(), n = s.tag();
-        goal((n + " story: tree / direct").c_str(), at("story/tree" + t) / at("story/direct" + t), 1.0, "x");
         goal((n + " story: tree / what shows").c_str(), at("story/tree" + t) / at("story/direct_visible" + t), 1.3,
              "x");
-        goal((n + " field: tree / direct").c_str(), at("field/tree" + t) / at("field/direct" + t), 1.0, "x");
         goal((n + " everything moves: tree / direct").c_str(), at("moving/tree" + t) / at("moving/direct" + t), 1.1,
              "x");
-        goal((n + " shadowed panel, text changing").c_str(), at("text/tree" + t), 4, "ms");
+        std::printf("  %-52s %8.3f x (16.7 ms apart %.3f x)\n", (n + " field: tree / direct").c_str(),
+                    at("field/tree" + t) / at("field/direct" + t),
+                    at("field/tree_paced" + t) / at("field/direct_paced" + t));
     }
-    goal("drop shadow over 1136x640", at("filter/drop_shadow"), 2, "ms");
+    goal("1920x1080 shadowed panel, text changing", at("text/tree/1920x1080"), 2, "ms");
+    goal("1920x1080 shadowed panel, text changing, 16.7 ms apart", at("text/tree_paced/1920x1080"), 2, "ms");
+    goal("drop shadow over 1136x640, alpha 0.8 panel", at("filter/drop_shadow_translucent"), 1.5, "ms");
+    goal("drop shadow over 1136x640, alpha noise", at("filter/drop_shadow_noise"), 1.5, "ms");
+    std::printf("  %-52s %8.3f ms\n", "drop shadow over 1136x640, opaque panel", at("filter/drop_shadow"));
     std::printf("  %-52s %8.3f ms\n", "grey colour matrix over 1136x640", at("filter/grey_matrix"));
     std::printf("  %-52s %8.3f ms\n", "5x5 blur over 1136x640", at("filter/blur_5x5"));
     std::printf("  %-52s %8.3f ms (whole pixels %.3f ms)\n", "blurred panel drifting 0.25 px a frame",

@@ -3,7 +3,8 @@
 //    screen, without the application root's one-second wait (goal: under
 //    200 ms);
 //  - a frame of the game screen mid-game, tribe bobbing around the fire,
-//    at 1136 × 640 (goal: under 1 ms median) and 1920 × 1080 (under 2.5 ms);
+//    at 1136 × 640 (goal: under 1 ms median) and 1920 × 1080 (under 2.5 ms),
+//    with the share of the window drawn and sent a frame;
 //  - resident memory after a whole game played by keys (goal: under 100 MB).
 
 #include <benchmark/benchmark.h>
@@ -83,14 +84,20 @@ struct RunningGame {
     std::shared_ptr<view::GameView> screen;
 };
 
+// Also reports the share of the window drawn and sent a frame (damage).
 void BM_GameFrame(benchmark::State& state) {
     RunningGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto& backend = static_cast<platform::HeadlessBackend&>(game.loop.backend());
+    double damaged = 0;
     for (auto _ : state) {
         platform::advanceVirtualClock(1000.0 / 60);
         game.loop.runFrame();
+        for (const auto& r : backend.lastChanged()) damaged += double(r.width) * r.height;
     }
+    state.counters["damaged_%"] = benchmark::Counter(
+        100 * damaged / (double(state.range(0)) * double(state.range(1))), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_GameFrame)->Args({1136, 640})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame)->Args({1136, 640})->Args({1920, 1080})->Args({800, 600})->Args({2560, 1080})->Unit(benchmark::kMicrosecond);
 
 void BM_MemoryAfterAGame(benchmark::State& state) {
     for (auto _ : state) {

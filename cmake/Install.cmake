@@ -40,10 +40,11 @@ set(KALDORA_SDK_TEMPLATES ${CMAKE_CURRENT_LIST_DIR})
 set(KALDORA_SDK_PACKAGE_nlohmann_json::nlohmann_json "nlohmann_json 3.11")
 set(KALDORA_SDK_PACKAGE_tsl::robin_map "tsl-robin-map")
 set(KALDORA_SDK_PACKAGE_Boost::headers "Boost 1.74")
-set(KALDORA_SDK_PACKAGE_CLI11::CLI11 "CLI11")
+set(KALDORA_SDK_PACKAGE_CLI11::CLI11 "CLI11 CONFIG")
 # ... and the pkg-config module of each, where it has one (robin-map's and
 # Boost's headers are found on the default include path).
 set(KALDORA_SDK_PKGCONFIG_nlohmann_json::nlohmann_json nlohmann_json)
+set(KALDORA_SDK_PKGCONFIG_CLI11::CLI11 CLI11)
 
 # The folder under src/ of the current source folder when it is an SDK
 # folder, else "".

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Callback.hpp"
 #include "platform/display/Stage.hpp"
 #include "vornui/components/Button.hpp"
 #include "vornui/components/Container.hpp"
@@ -42,7 +43,7 @@ private:
     std::vector<std::shared_ptr<vornui::components::Button>> buttons_;
     std::shared_ptr<vornui::components::Page> page_;
     std::string currentId_;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    std::shared_ptr<platform::LifetimeToken> token_ = platform::makeLifetimeToken();
 };
 
 }  // namespace demo

@@ -119,7 +119,7 @@ int run(const std::vector<std::string>& args) {
     platform::MainLoop loop(std::move(backend), options.window.width, options.window.height);
     auto gallery = openGallery(loop, pageId);
     // The toolkit takes the Back key; here it leaves, as the window's close.
-    auto token = std::make_shared<int>(0);
+    auto token = platform::makeLifetimeToken();
     vornui::managers::BackManager::regFun(platform::Callback::lambda(token, 1, [&loop] { loop.quit(); }));
     // Pollers run at the start of a turn: the first one after a frame
     // follows its presentation.

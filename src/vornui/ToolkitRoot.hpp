@@ -74,7 +74,7 @@ protected:
     virtual void listenToStage(platform::Stage&) {}
     virtual void stopListening(platform::Stage&) {}
     // Stands for this root in its subscriptions.
-    const std::shared_ptr<int>& token() const { return token_; }
+    const std::shared_ptr<platform::LifetimeToken>& token() const { return token_; }
 
 private:
     platform::Callback refreshCallback() const;
@@ -83,7 +83,7 @@ private:
     std::unique_ptr<managers::RenderManager> render_;
     std::shared_ptr<platform::EventDispatcher> dispatcher_;
     std::shared_ptr<VornTheme> theme_;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    std::shared_ptr<platform::LifetimeToken> token_ = platform::makeLifetimeToken();
 };
 
 }  // namespace vornui

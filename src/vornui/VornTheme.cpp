@@ -253,7 +253,7 @@ void VornTheme::buttonStyleFactory(const std::shared_ptr<components::Component>&
 void VornTheme::listStyleFactory(const std::shared_ptr<components::Component>&) const {}
 
 void VornTheme::initStyle() {
-    std::weak_ptr<int> alive = token_;
+    std::weak_ptr<platform::LifetimeToken> alive = token_;
     auto install = [&](const char* className, void (VornTheme::*f)(const std::shared_ptr<components::Component>&)
                                                   const) {
         components::Component::setClassStyleFactory(className, [alive, this, f](const auto& c) {

@@ -139,7 +139,7 @@ private:
     double textScale_ = 1;
     std::map<std::string, SkinFactory> skinDic_;
     std::weak_ptr<platform::DisplayObject> listenedStage_;
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    std::shared_ptr<platform::LifetimeToken> token_ = platform::makeLifetimeToken();
 };
 
 }  // namespace vornui

@@ -6,7 +6,6 @@
 #include "platform/core/Event.hpp"
 #include "platform/pixels/Geometry.hpp"
 #include "platform/input/KeyboardEvent.hpp"
-#include "vornui/ToolkitClasses.hpp"
 #include "vornui/VornTheme.hpp"
 #include "vornui/components/Component.hpp"
 #include "vornui/managers/BackManager.hpp"
@@ -56,7 +55,6 @@ FirstGenerationRoot& firstRoot() {
 ToolkitRoot& VornUI::root() { return firstRoot(); }
 
 void VornUI::init(const std::shared_ptr<platform::Stage>& stage, const std::shared_ptr<VornTheme>& theme) {
-    registerToolkitClasses();
     firstRoot().init(stage, theme);
 }
 

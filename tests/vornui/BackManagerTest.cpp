@@ -30,7 +30,7 @@ protected:
         stage().dispatchEvent(e);
         return e->isDefaultPrevented();
     }
-    std::shared_ptr<int> token = std::make_shared<int>(0);
+    std::shared_ptr<platform::LifetimeToken> token = platform::makeLifetimeToken();
     Callback a, b;
     std::vector<std::string> ran;
 };

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/core/CommandLine.hpp"
 #include "platform/net/OpenUrl.hpp"
 
 namespace app {
 
-const char* const USAGE =
-    "Usage: kaldora [options]\n"
-    "\n"
+const char* const DESCRIPTION =
     "Kaldora: name your caveman and keep him and his tribe of ten alive\n"
     "through a fourteen-day winter. Click a place to see what it offers and\n"
     "press its button, or use the keys:\n"
@@ -19,26 +18,7 @@ const char* const USAGE =
     "  S  收集  collect firewood (deadly at night)\n"
     "F11 toggles full screen, Escape leaves it. Earlier players stored by the\n"
     "leaderboard service join the tribe as ghosts; without the service the\n"
-    "tribe is made of built-in members.\n"
-    "\n"
-    "Options:\n"
-    "  --server HOST:PORT   the leaderboard service (KALDORA_LEADERBOARD_HOST;\n"
-    "                       default 127.0.0.1:8080)\n"
-    "  --offline            play without the leaderboard service (KALDORA_OFFLINE=1)\n"
-    "  --seed N             replay a game: the tribe draw and every death roll\n"
-    "                       follow the whole number N (KALDORA_SEED)\n"
-    "  --transcript FILE    append the text of every story panel to FILE, each\n"
-    "                       followed by an empty line (KALDORA_TRANSCRIPT)\n"
-    "  --more-games-url URL the \"更多游戏\" button's page (KALDORA_MORE_GAMES_URL)\n"
-    "  --weibo-url URL      the \"微博\" button's page (KALDORA_WEIBO_URL)\n"
-    "  --headless --script FILE\n"
-    "                       no window: replay the input script FILE on the\n"
-    "                       virtual clock (docs/input-script.md) and exit\n"
-    "  --screenshot FILE.png\n"
-    "                       write a frame as PNG: after the script, or else the\n"
-    "                       first frame of the name screen\n"
-    "  --help               this text\n"
-    "\n";
+    "tribe is made of built-in members.\n";
 
 namespace {
 
@@ -55,72 +35,47 @@ std::optional<uint64_t> parseSeed(std::string_view text) {
 
 bool isTrue(std::string_view text) { return text == "1" || text == "true" || text == "yes"; }
 
-// The value of "--flag VALUE" or "--flag=VALUE" at args[i], advancing past it.
-std::optional<std::string> flagValue(std::string_view flag, const std::vector<std::string>& args, size_t& i) {
-    std::string_view arg = args[i];
-    if (arg.size() > flag.size() && arg.substr(0, flag.size()) == flag && arg[flag.size()] == '=')
-        return std::string(arg.substr(flag.size() + 1));
-    if (arg != flag) return std::nullopt;
-    if (i + 1 >= args.size()) throw UsageError(std::string(flag) + " needs a value");
-    return args[++i];
-}
-
-std::string checkedUrl(std::string_view flag, const std::string& url) {
-    if (!platform::isBrowserUrl(url)) throw UsageError(std::string(flag) + " needs an http or https address, not \"" + url + "\"");
+std::string checkedUrl(const std::string& url) {
+    if (!platform::isBrowserUrl(url)) throw std::invalid_argument("not an http or https address: \"" + url + "\"");
     return url;
 }
 
 uint64_t checkedSeed(const std::string& text) {
     auto seed = parseSeed(text);
-    if (!seed) throw UsageError("--seed needs a whole number, not \"" + text + "\"");
+    if (!seed) throw std::invalid_argument("not a whole number: \"" + text + "\"");
     return *seed;
 }
 
-// The KALDORA_… variables; a bad value is reported and the default kept.
-void readEnvironment(Options& o, const platform::EnvironmentLookup& environment) {
-    auto& warnings = o.window.warnings;
-    if (const char* v = environment("KALDORA_OFFLINE"); v && *v) o.settings.offline = isTrue(v);
-    if (const char* v = environment("KALDORA_TRANSCRIPT"); v && *v) o.transcript = v;
-    if (const char* v = environment("KALDORA_SEED"); v && *v) {
-        if (auto seed = parseSeed(v)) o.settings.seed = seed;
-        else warnings.push_back(std::string("ignoring KALDORA_SEED=") + v + ": not a whole number");
-    }
-    const std::pair<const char*, std::string*> urls[] = {{"KALDORA_MORE_GAMES_URL", &o.settings.moreGamesUrl},
-                                                         {"KALDORA_WEIBO_URL", &o.settings.weiboUrl}};
-    for (const auto& [name, target] : urls) {
-        const char* v = environment(name);
-        if (!v || !*v) continue;
-        if (platform::isBrowserUrl(v)) *target = v;
-        else warnings.push_back(std::string("ignoring ") + name + "=" + v + ": not an http or https address");
-    }
-}
-
-void readFlag(Options& o, const std::vector<std::string>& args, size_t& i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-        o.help = true;
-    } else if (arg == "--headless") {
-        o.headless = true;
-    } else if (arg == "--offline") {
-        o.settings.offline = true;
-    } else if (auto script = flagValue("--script", args, i)) {
-        o.script = *script;
-    } else if (auto shot = flagValue("--screenshot", args, i)) {
-        o.screenshot = *shot;
-    } else if (auto transcript = flagValue("--transcript", args, i)) {
-        o.transcript = *transcript;
-    } else if (auto seed = flagValue("--seed", args, i)) {
-        o.settings.seed = checkedSeed(*seed);
-    } else if (auto server = flagValue("--server", args, i)) {
-        if (!isHostAndPort(*server)) throw UsageError("--server needs HOST:PORT, not \"" + *server + "\"");
-        o.server = *server;
-    } else if (auto url = flagValue("--more-games-url", args, i)) {
-        o.settings.moreGamesUrl = checkedUrl("--more-games-url", *url);
-    } else if (auto weibo = flagValue("--weibo-url", args, i)) {
-        o.settings.weiboUrl = checkedUrl("--weibo-url", *weibo);
-    } else {
-        throw UsageError("unknown argument \"" + arg + "\"");
-    }
+// The game's flags and variables; a bad variable is reported and the
+// default kept. KALDORA_OFFLINE is read after the flags (see readOptions).
+void addGameOptions(platform::CommandLine& line, Options& o) {
+    line.option("--server", "HOST:PORT", "", "the leaderboard service (KALDORA_LEADERBOARD_HOST; default 127.0.0.1:8080)",
+                [&o](const std::string& server) {
+                    if (!isHostAndPort(server)) throw std::invalid_argument("needs HOST:PORT, not \"" + server + "\"");
+                    o.server = server;
+                });
+    line.toggle("--offline", "", "play without the leaderboard service (KALDORA_OFFLINE=1)",
+                [&o](bool on) { o.settings.offline = on; });
+    line.option("--seed", "N", "KALDORA_SEED",
+                "replay a game: the tribe draw and every death roll follow the whole number N",
+                [&o](const std::string& text) { o.settings.seed = checkedSeed(text); });
+    line.option("--transcript", "FILE", "KALDORA_TRANSCRIPT",
+                "append the text of every story panel to FILE, each followed by an empty line",
+                [&o](const std::string& path) { o.transcript = path; });
+    line.option("--more-games-url", "URL", "KALDORA_MORE_GAMES_URL", "the \"更多游戏\" button's page",
+                [&o](const std::string& url) { o.settings.moreGamesUrl = checkedUrl(url); });
+    line.option("--weibo-url", "URL", "KALDORA_WEIBO_URL", "the \"微博\" button's page",
+                [&o](const std::string& url) { o.settings.weiboUrl = checkedUrl(url); });
+    line.toggle("--headless", "", "no window: replay the input script of --script on the virtual clock and exit",
+                [&o](bool on) { o.headless = on; });
+    line.option("--script", "FILE", "", "the input script for --headless (docs/input-script.md)",
+                [&o](const std::string& path) { o.script = path; });
+    line.option("--screenshot", "FILE.png", "",
+                "write a frame as PNG: after the script, or else the first frame of the name screen",
+                [&o](const std::string& path) { o.screenshot = path; });
+    line.onBadEnvironment([&o](const std::string& name, const std::string& value, const std::string& reason) {
+        o.window.warnings.push_back("ignoring " + name + "=" + value + ": " + reason);
+    });
 }
 
 }  // namespace
@@ -141,20 +96,25 @@ bool isHostAndPort(std::string_view text) {
     return error == std::errc() && end == port.data() + port.size() && !port.empty() && number >= 1 && number <= 65535;
 }
 
-Options readOptions(std::vector<std::string> args, const platform::EnvironmentLookup& environment) {
+Options readOptions(std::vector<std::string> args, const platform::EnvironmentLookup& environment,
+                    const std::string& footer) {
     Options o;
+    platform::CommandLine line("kaldora", DESCRIPTION);
+    addGameOptions(line, o);
+    platform::addWindowOptions(line, o.window, environment);
+    line.footer(footer);
     try {
-        o.window = platform::readWindowOptions(args, environment);
+        o.help = !line.parse(args, environment);
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
-    readEnvironment(o, environment);
-    const bool offlineByEnvironment = o.settings.offline;
-    o.settings.offline = false;
-    for (size_t i = 0; i < args.size(); ++i) readFlag(o, args, i);
+    if (o.help) {
+        o.usage = line.help();
+        return o;
+    }
     if (o.server && o.settings.offline) throw UsageError("--server and --offline exclude each other");
     // A server named on the command line outranks KALDORA_OFFLINE.
-    if (!o.server && offlineByEnvironment) o.settings.offline = true;
+    if (const char* v = environment("KALDORA_OFFLINE"); v && *v && !o.server && isTrue(v)) o.settings.offline = true;
     if (!o.script.empty() && !o.headless) throw UsageError("--script FILE needs --headless");
     if (o.headless && o.script.empty() && o.screenshot.empty())
         throw UsageError("--headless needs --script FILE or --screenshot FILE.png");

@@ -22,6 +22,7 @@ struct Options {
     std::string transcript;  // story panels appended here
     std::optional<std::string> server;
     bool help = false;
+    std::string usage;  // what --help prints
 };
 
 // A bad flag or flag value; the message says which.
@@ -34,12 +35,10 @@ public:
 // and a port from 1 to 65535 (the text goes into URLs, so nothing else).
 bool isHostAndPort(std::string_view text);
 
-// Reads the environment (through `environment`) and then the flags.
-// Raises UsageError. Environment values that are ignored add warnings to
-// options.window.warnings.
-Options readOptions(std::vector<std::string> args, const platform::EnvironmentLookup& environment);
-
-// --help.
-extern const char* const USAGE;
+// Reads the flags and then the variables of what no flag gave (through
+// `environment`). Raises UsageError. Environment values that are ignored add
+// warnings to options.window.warnings. `footer` ends --help.
+Options readOptions(std::vector<std::string> args, const platform::EnvironmentLookup& environment,
+                    const std::string& footer = "");
 
 }  // namespace app

@@ -131,14 +131,15 @@ int runWindow(const Options& o) {
 int runProgram(const std::vector<std::string>& args) {
     Options o;
     try {
-        o = readOptions(args, environment);
+        o = readOptions(args, environment,
+                        std::string(platform::RENDERER_OPTION_HELP) + platform::RENDER_CACHE_HELP + ENVIRONMENT_HELP +
+                            LOCAL_LEADERBOARD_HELP);
     } catch (const UsageError& e) {
         std::cerr << "kaldora: " << e.what() << " (see --help)\n";
         return EXIT_USAGE;
     }
     if (o.help) {
-        std::cout << USAGE << platform::WINDOW_OPTIONS_HELP << platform::RENDERER_OPTION_HELP
-                  << platform::RENDER_CACHE_HELP << ENVIRONMENT_HELP << LOCAL_LEADERBOARD_HELP;
+        std::cout << o.usage;
         return 0;
     }
     for (const auto& warning : o.window.warnings) std::cerr << "kaldora: " << warning << '\n';

@@ -23,12 +23,6 @@ const platform::ClassRecord& SWordFilter::staticClass() {
     return r;
 }
 
-namespace {
-// Registered at load, so that the singleton registry finds the class by
-// name before anyone has made a filter.
-[[maybe_unused]] const platform::ClassRecord& registeredAtLoad = SWordFilter::staticClass();
-}  // namespace
-
 SWordFilter::SWordFilter() : nodes_(1) {}
 
 void SWordFilter::regWord(std::string_view word, std::string_view replaceBy) {

@@ -12,7 +12,6 @@ namespace leaderboard {
 namespace {
 
 constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
-constexpr int64_t MAP_BYTES = int64_t{1} << 30;
 // A reader remembers the ids of this many buckets at most (4 MiB, all of
 // them up to two million players). Past that one bucket makes room for
 // the next, so pages over a few more players still mostly find theirs.
@@ -56,9 +55,12 @@ SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
       games(db.prepare("SELECT players FROM statistics WHERE id = 1")),
       counters(db.prepare("SELECT players, newest_players FROM statistics WHERE id = 1")) {
     db.exec("PRAGMA query_only = 1");
-    // Pages are read from a mapping of the file instead of one read call
-    // each; the kernel's page cache holds them once for all readers.
-    db.exec("PRAGMA mmap_size = " + std::to_string(MAP_BYTES));
+    // Pages are read with read calls, not through a mapping of the file:
+    // every stored game resets a reader's cache, and reading the pages
+    // again through a mapping cost more (deep pages beside 100 submits a
+    // second: p99 36-109 ms mapped, 11-14 ms not, no loss when nothing is
+    // stored).
+    db.exec("PRAGMA mmap_size = 0");
 }
 
 std::vector<PlayerEntry> SqliteStorage::Reader::rows(sqlite::Statement& query, int64_t skip, int count,

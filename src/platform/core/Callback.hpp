@@ -24,6 +24,11 @@
 
 namespace platform {
 
+// What an owner that is no shared object holds so that callbacks made with
+// it (Callback::lambda(token, tag, f)) stand for it and die with it.
+struct LifetimeToken {};
+inline std::shared_ptr<LifetimeToken> makeLifetimeToken() { return std::make_shared<LifetimeToken>(); }
+
 class Event;
 
 class Callback {

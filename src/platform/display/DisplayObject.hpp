@@ -97,10 +97,6 @@ public:
     cairo_matrix_t concatenatedMatrix() const;
 
     // --- Appearance -------------------------------------------------------
-    // One convention for values the node keeps: name() gives what the
-    // runtime gives, a new object the caller may change freely; nameRef()
-    // is a view of the node's own value for C++ callers, valid until the
-    // next change.
     // 0..1 (values outside are kept, drawing clamps them). It is the colour
     // transform's alpha multiplier, as setting either changes both.
     double alpha() const { return colorTransform_.alphaMultiplier; }

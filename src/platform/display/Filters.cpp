@@ -132,24 +132,29 @@ void replacingRow(uint32_t* row, Shade shade, int from, int to, const ShadowColo
 // Where the level is 0 or the content opaque it leaves the pixel as it was.
 void blendUnder(uint8_t* bytes, const uint8_t* levels, int start, int end, const uint8_t* colour, int alphaByte);
 
-void underRow(uint32_t* row, const uint8_t* levels, int count, uint32_t rgb) {
+// `silhouette` is the blurred silhouette under the row's pixels.
+void underRow(uint32_t* row, const uint8_t* silhouette, int count, const ShadowColors& c, uint32_t rgb) {
     // Bytes of a native-endian 0xAARRGGBB word, and the shadow's colour in
     // the same order (its alpha 255).
     uint8_t colour[4];
     const uint32_t opaqueColour = 0xFF000000 | rgb;
     std::memcpy(colour, &opaqueColour, 4);
-    uint32_t probe = 0xFF000000;
+    const uint32_t probe = 0xFF000000;
     uint8_t probeBytes[4];
     std::memcpy(probeBytes, &probe, 4);
     const int alphaByte = probeBytes[3] == 0xFF ? 3 : 0;
     auto* bytes = reinterpret_cast<uint8_t*>(row);
     constexpr int CHUNK = 32;
+    uint8_t levels[CHUNK];
     for (int start = 0; start < count; start += CHUNK) {
-        const int end = std::min(count, start + CHUNK);
+        const int n = std::min(count - start, CHUNK);
         // Opaque content or no shadow: the pixels stay, as on most of a panel.
-        bool stays = true;
-        for (int x = start; x < end; ++x) stays &= (row[x] >= 0xFF000000u) | (levels[x] == 0);
-        if (!stays) blendUnder(bytes, levels, start, end, colour, alphaByte);
+        bool opaque = true;
+        for (int x = 0; x < n; ++x) opaque &= row[start + x] >= 0xFF000000u;
+        if (opaque) continue;
+        uint8_t any = 0;
+        for (int x = 0; x < n; ++x) any |= levels[x] = c.level[silhouette[start + x]];
+        if (any) blendUnder(bytes + 4 * size_t(start), levels, 0, n, colour, alphaByte);
     }
 }
 
@@ -200,16 +205,12 @@ void DropShadowFilter::apply(cairo_surface_t* image) const {
     const uint8_t outside = inner ? 255 : 0;
     const uint32_t rgb = color & 0xFFFFFF;
     const bool replace = knockout || hideObject;
-    std::vector<uint8_t> levels(inner || replace ? 0 : size_t(w));
+    // The content over an outer shadow: beyond the silhouette's plane
+    // there is no shadow, so those pixels stay.
+    const bool under = !inner && !replace;
     auto rowPart = [&](uint32_t* row, auto shade, int from, int to) {
-        if (inner) {
-            innerRow(row, shade, from, to, colors, rgb, replace);
-        } else if (replace) {
-            replacingRow(row, shade, from, to, colors, knockout);
-        } else {
-            for (int x = from; x < to; ++x) levels[size_t(x)] = colors.level[shade(x)];
-            underRow(row + from, levels.data() + from, to - from, rgb);
-        }
+        if (inner) innerRow(row, shade, from, to, colors, rgb, replace);
+        else if (replace) replacingRow(row, shade, from, to, colors, knockout);
     };
     auto beyond = [outside](int) { return outside; };
     const int from = std::clamp(ox, 0, w), to = std::clamp(w + ox, 0, w);
@@ -217,10 +218,14 @@ void DropShadowFilter::apply(cairo_surface_t* image) const {
         uint32_t* row = v.data + size_t(y) * v.stride;
         const int sy = y - oy;
         if (sy < 0 || sy >= h || from >= to) {
-            rowPart(row, beyond, 0, w);
+            if (!under) rowPart(row, beyond, 0, w);
             continue;
         }
         const uint8_t* source = plane.get() + size_t(sy) * w;
+        if (under) {
+            underRow(row + from, source + from - ox, to - from, colors, rgb);
+            continue;
+        }
         rowPart(row, beyond, 0, from);
         rowPart(row, [source, ox](int x) { return source[x - ox]; }, from, to);
         rowPart(row, beyond, to, w);

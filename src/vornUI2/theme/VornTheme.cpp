@@ -40,7 +40,7 @@ std::shared_ptr<platform::Event> VornTheme::scaleChangeEvent(double newScale) co
 void VornTheme::buttonStyleFactory(const std::shared_ptr<vornui::components::Component>&) const {}
 
 void VornTheme::initStyle() {
-    std::weak_ptr<int> alive = alive_;
+    std::weak_ptr<platform::LifetimeToken> alive = alive_;
     components::Button::setDefaultStyleFactory([alive, this](const auto& button) {
         if (alive.lock()) buttonStyleFactory(button);
     });

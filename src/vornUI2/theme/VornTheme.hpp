@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Callback.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/text/TextFormat.hpp"
 #include "vornui/VornTheme.hpp"
@@ -41,7 +42,7 @@ protected:
 
 private:
     // Stands for the theme in the style function it installs.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::shared_ptr<platform::LifetimeToken> alive_ = platform::makeLifetimeToken();
 };
 
 }  // namespace vornUI2::theme

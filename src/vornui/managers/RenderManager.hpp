@@ -104,7 +104,7 @@ private:
     bool subscribed_ = false;
     std::weak_ptr<platform::Stage> invalidatedStage_;
     // Stands for the manager in its subscriptions, which then die with it.
-    std::shared_ptr<int> token_ = std::make_shared<int>(0);
+    std::shared_ptr<platform::LifetimeToken> token_ = platform::makeLifetimeToken();
 };
 
 }  // namespace vornui::managers
