@@ -121,7 +121,7 @@ def bytes_loaded(browser):
 
 
 def play(page, measure):
-    """The game by touch; `measure(page)` runs once mid-game, the panel closed."""
+    """The game by touch; `measure(page)` runs once mid-game, on the field."""
     page.tap(*NAME_INPUT)
     time.sleep(0.2)
     page.call("Input.insertText", text=NAME)  # what a phone's keyboard types into the focused field
@@ -131,10 +131,10 @@ def play(page, measure):
     page.tap(*CONTINUE_BUTTON)
     time.sleep(0.3)
     for turn, choice in enumerate(CHOICES):
-        if turn == len(CHOICES) // 3:
-            measure(page)
         page.tap(*PLACES[choice])
         time.sleep(0.15)
+        if turn == len(CHOICES) // 3:
+            measure(page)  # the field and the place's description shown
         page.tap(*ACTION_BUTTON)
         time.sleep(0.25)
         page.tap(*CONTINUE_BUTTON)
