@@ -161,6 +161,8 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--kaldora", help="the desktop game: its name screen is compared with the browser's")
     o = parser.parse_args()
+    if o.out:
+        os.makedirs(o.out, exist_ok=True)
     failures = []
     with tempfile.TemporaryDirectory(prefix="kaldora-web-") as folder:
         for sub in ("terminal", "web", "text-data"):
@@ -184,6 +186,9 @@ def main():
             figures = {}
 
             def measure(p):
+                p.evaluate("Module._kaldora_web_played_frame_ms()")
+                time.sleep(2)  # frames as played: the tribe bobs, only what changed is drawn
+                figures["played_ms"] = p.evaluate("Module._kaldora_web_played_frame_ms()")
                 figures["frame_ms"] = p.evaluate("Module._kaldora_web_frame_ms(60)")
                 if o.out:
                     p.screenshot(os.path.join(o.out, "web-mid-game.png"))
@@ -207,7 +212,9 @@ def main():
                 failures.append(f"the service holds {len(stored)} games of {NAME}, not 1")
             print(f"first load: {first_load} bytes on the wire")
             print(f"navigation to the name screen: {to_name:.0f} ms (the game waits 1000 ms of it)")
-            print(f"mid-game frame at 1136 x 640: {frame_ms:.2f} ms")
+            played = (f"{figures['played_ms']:.3f} ms as played (the changes drawn)" if figures["played_ms"]
+                      else "no frame changed in 2 s of play")
+            print(f"mid-game frame at 1136 x 640: {played}; {frame_ms:.2f} ms composited and shown whole")
             print(f"page memory after a game: wasm heap {memory['heap'] / 1048576:.1f} MiB, "
                   f"JS heap {memory['js'] / 1048576:.1f} MiB")
             if o.out:
