@@ -121,7 +121,7 @@ def bytes_loaded(browser):
 
 
 def play(page, measure):
-    """The game by touch; `measure(page)` runs once mid-game, on the field."""
+    """The game by touch; `measure(page)` runs once on the field, before the first choice."""
     page.tap(*NAME_INPUT)
     time.sleep(0.2)
     page.call("Input.insertText", text=NAME)  # what a phone's keyboard types into the focused field
@@ -130,11 +130,10 @@ def play(page, measure):
     time.sleep(1.5)  # the screens slide; the tribe is fetched
     page.tap(*CONTINUE_BUTTON)
     time.sleep(0.3)
-    for turn, choice in enumerate(CHOICES):
+    measure(page)  # the field, the opening story closed
+    for choice in CHOICES:
         page.tap(*PLACES[choice])
         time.sleep(0.15)
-        if turn == len(CHOICES) // 3:
-            measure(page)  # the field and the place's description shown
         page.tap(*ACTION_BUTTON)
         time.sleep(0.25)
         page.tap(*CONTINUE_BUTTON)
