@@ -12,7 +12,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Runtime.hpp"
-#include "platform/loop/Polled.hpp"
+#include "platform/net/PolledHttpClient.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace platform {
@@ -79,25 +79,6 @@ struct HttpClient::Transfer {
         }
         return size * count;
     }
-};
-
-// The client as its runtime's loop sees it: polled every turn, busy while
-// transfers are under way.
-class HttpClient::PolledClient final : public Polled {
-public:
-    explicit PolledClient(HttpClient& client)
-        : client_(client), services_(Runtime::current().service<PolledServices>()) {
-        services_.add(*this);
-    }
-    ~PolledClient() override { services_.remove(*this); }
-    PolledClient(const PolledClient&) = delete;
-    PolledClient& operator=(const PolledClient&) = delete;
-    void poll() override { client_.poll(); }
-    bool busy() const override { return client_.pending() > 0; }
-
-private:
-    HttpClient& client_;
-    PolledServices& services_;
 };
 
 HttpClient& HttpClient::instance() { return Runtime::current().service<HttpClient>(); }

@@ -14,7 +14,7 @@
 
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Runtime.hpp"
-#include "platform/loop/Polled.hpp"
+#include "platform/net/PolledHttpClient.hpp"
 #include "platform/net/HttpClient.hpp"
 
 namespace platform {
@@ -51,25 +51,6 @@ EM_JS(void, kaldora_fetch_start, (double id, const char* method, const char* url
 EM_JS(void, kaldora_fetch_abort, (double id), { Module.kaldoraFetchAbort(id); });
 
 }  // namespace
-
-// The client as its runtime's loop sees it: polled every turn, busy while
-// transfers are under way.
-class HttpClient::PolledClient final : public Polled {
-public:
-    explicit PolledClient(HttpClient& client)
-        : client_(client), services_(Runtime::current().service<PolledServices>()) {
-        services_.add(*this);
-    }
-    ~PolledClient() override { services_.remove(*this); }
-    PolledClient(const PolledClient&) = delete;
-    PolledClient& operator=(const PolledClient&) = delete;
-    void poll() override { client_.poll(); }
-    bool busy() const override { return client_.pending() > 0; }
-
-private:
-    HttpClient& client_;
-    PolledServices& services_;
-};
 
 HttpClient& HttpClient::instance() { return Runtime::current().service<HttpClient>(); }
 
