@@ -8,8 +8,10 @@
 # the game ends. Without a display (no DISPLAY or WAYLAND_DISPLAY) the
 # terminal edition kaldora-text is played instead. Arguments go to the game
 # unchanged.
+# With --web, the web edition is built and served instead (scripts/web/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = --web ]; then exec ./scripts/web/run.sh "${@:2}"; fi
 ./scripts/install-deps.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDORA_BUILD_TESTS=OFF

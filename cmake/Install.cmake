@@ -216,4 +216,7 @@ function(kaldora_sdk_finish)
           DESTINATION ${KALDORA_SDK_CMAKEDIR} COMPONENT dev)
 endfunction()
 
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kaldora_sdk_finish)
+# The web edition (emcmake) installs no SDK.
+if(NOT EMSCRIPTEN)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kaldora_sdk_finish)
+endif()

@@ -62,8 +62,20 @@ function(kaldora_part name)
   kaldora_sdk_library(${name})
 endfunction()
 
+# kaldora_leave_out(<files...>) keeps a folder's files out of its layer:
+# the files of the platform (browser or desktop) not being built for.
+function(kaldora_leave_out)
+  set(files ${ARGN})
+  list(TRANSFORM files PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(DIRECTORY APPEND PROPERTY KALDORA_LEFT_OUT ${files})
+endfunction()
+
 function(kaldora_layer name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  get_property(left_out DIRECTORY PROPERTY KALDORA_LEFT_OUT)
+  if(left_out)
+    list(REMOVE_ITEM sources ${left_out})
+  endif()
   get_property(claimed DIRECTORY PROPERTY KALDORA_PART_SOURCES)
   get_property(parts DIRECTORY PROPERTY KALDORA_PARTS)
   if(claimed)

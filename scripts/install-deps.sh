@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool libx11-dev nginx
   wrk python3 clang libclang-rt-14-dev
   help2man lintian desktop-file-utils appstream iproute2
+  emscripten meson gperf autoconf automake libtool dpkg-dev chromium python3-websocket
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "leaderboard/Settings.hpp"
 
+#include "platform/core/CommandLine.hpp"
 #include "platform/store/LocalStore.hpp"
 
 #include <arpa/inet.h>
@@ -172,57 +173,36 @@ const std::vector<Option>& options() {
                          return s.metricsHost.empty() ? std::string("off") : s.metricsHost + ":" + std::to_string(s.metricsPort);
                      },
                      applyMetricsListen});
-        t.push_back({"--help", nullptr, nullptr, "print this help and exit", nullptr,
-                     [](Settings& s, std::string_view) { s.help = true; }});
+        t.push_back({"--web-root", "KALDORA_LEADERBOARD_WEB_ROOT", "DIR",
+                     "serve this folder's files beside the API (the web edition's page)",
+                     [](const Settings& s) { return s.webRoot.empty() ? std::string("none") : s.webRoot; },
+                     [](Settings& s, std::string_view v) { s.webRoot = std::string(v); }});
         return t;
     }();
     return table;
 }
 
-const Option* findOption(std::string_view flag) {
+// The command line of the service: every option of the table, with its
+// default in --help when `defaults` are given. A refused value raises
+// SettingsError naming the flag or the variable.
+void addOptions(platform::CommandLine& line, Settings& s, const Settings* defaults) {
     for (const Option& option : options()) {
-        if (flag == option.flag) return &option;
+        std::string about = option.about;
+        if (defaults && option.shown) about += " [default: " + option.shown(*defaults) + "]";
+        line.option(option.flag, option.valueName, option.env ? option.env : "", about, [&s, &option](const std::string& v) {
+            try {
+                option.apply(s, v);
+            } catch (const SettingsError& e) {
+                throw std::invalid_argument(e.what());
+            }
+        });
     }
-    return nullptr;
+    line.footer("The word list for names is the built-in one, or the file named by KALDORA_WORD_LIST.\n");
 }
 
-void applyOption(const Option& option, Settings& s, std::string_view value, const std::string& source) {
-    try {
-        option.apply(s, value);
-    } catch (const SettingsError& e) {
-        throw SettingsError(source + ": " + e.what());
-    }
-}
-
-void applyEnvironment(Settings& s, const Environment& env) {
-    for (const Option& option : options()) {
-        if (!option.env) continue;
-        const char* value = env(option.env);
-        if (value && *value) applyOption(option, s, value, option.env);
-    }
-}
-
-void applyArguments(Settings& s, std::span<const char* const> args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::string_view value;
-        bool hasValue = false;
-        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            hasValue = true;
-        }
-        const Option* option = findOption(arg);
-        if (!option) throw SettingsError("unknown option \"" + std::string(arg) + "\" (see --help)");
-        if (option->valueName && !hasValue) {
-            if (i + 1 >= args.size()) throw SettingsError(std::string(option->flag) + " needs a value");
-            value = args[++i];
-        } else if (!option->valueName && hasValue) {
-            throw SettingsError(std::string(option->flag) + " takes no value");
-        }
-        applyOption(*option, s, value, option->flag);
-    }
-}
+constexpr const char* DESCRIPTION =
+    "kaldora-leaderboard: the leaderboard service of Kaldora.\n\n"
+    "Each option may also be given by its environment variable; a flag wins.\n";
 
 }  // namespace
 
@@ -240,8 +220,13 @@ int defaultThreadCount(const Settings& settings) {
 
 Settings parseSettings(std::span<const char* const> args, const Environment& env) {
     Settings s;
-    applyEnvironment(s, env);
-    applyArguments(s, args);
+    platform::CommandLine line("kaldora-leaderboard", DESCRIPTION);
+    addOptions(line, s, nullptr);
+    try {
+        s.help = !line.parse(std::vector<std::string>(args.begin(), args.end()), env);
+    } catch (const std::invalid_argument& e) {
+        throw SettingsError(std::string(e.what()) + " (see --help)");
+    }
     if (s.database.empty() && !s.help) s.database = defaultDatabase(env);
     if (s.threads == 0) s.threads = defaultThreadCount(s);
     return s;
@@ -254,20 +239,10 @@ std::string helpText(const Environment& env) {
     } catch (const SettingsError&) {
         defaults.database = "(none: set KALDORA_DATA_DIR)";
     }
-    std::ostringstream out;
-    out << "kaldora-leaderboard: the leaderboard service of Kaldora.\n\n"
-           "Usage: kaldora-leaderboard [OPTION...]\n\n"
-           "Each option may also be given by its environment variable; a flag wins.\n\n";
-    for (const Option& option : options()) {
-        out << "  " << option.flag;
-        if (option.valueName) out << ' ' << option.valueName;
-        out << "\n      " << option.about;
-        if (option.shown) out << " [default: " << option.shown(defaults) << "]";
-        if (option.env) out << "\n      environment: " << option.env;
-        out << '\n';
-    }
-    out << "\nThe word list for names is the built-in one, or the file named by KALDORA_WORD_LIST.\n";
-    return out.str();
+    Settings unused;
+    platform::CommandLine line("kaldora-leaderboard", DESCRIPTION);
+    addOptions(line, unused, &defaults);
+    return line.help();
 }
 
 }  // namespace leaderboard

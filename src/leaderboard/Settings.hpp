@@ -47,6 +47,8 @@ struct Settings {
     // Where GET /metrics answers; no host: nowhere.
     std::string metricsHost;
     int metricsPort = 0;
+    // A folder whose files are served beside the API (the web edition); empty: none.
+    std::string webRoot;
     bool help = false;
 };
 

@@ -1,10 +1,13 @@
+// Asio's scheduler, inlined at -O2, trips GCC's -Wnull-dereference on a
+// pointer it has checked elsewhere; the warning is Asio's, not this file's.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include "leaderboard/StopSignals.hpp"
 
 #include <pthread.h>
 #include <signal.h>
 
-#include <cerrno>
-#include <ctime>
+#include <boost/asio/post.hpp>
 
 namespace leaderboard {
 
@@ -20,11 +23,9 @@ sigset_t stopSet() {
 
 }  // namespace
 
-StopSignals::StopSignals() {
-    // A shell starts background jobs with SIGINT ignored, and an ignored
-    // signal never becomes pending for sigtimedwait.
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+// The set's handlers replace SIG_IGN too, which a shell gives the SIGINT of
+// a background job. A signal that comes before wait() stays pending.
+StopSignals::StopSignals() : signals_(context_, SIGINT, SIGTERM) {
     const sigset_t set = stopSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     signal(SIGPIPE, SIG_IGN);
@@ -32,14 +33,18 @@ StopSignals::StopSignals() {
 
 int StopSignals::wait() {
     const sigset_t set = stopSet();
-    const timespec tick{0, 50'000'000};
-    while (!released_) {
-        const int sig = sigtimedwait(&set, nullptr, &tick);
-        if (sig > 0) return sig;
-    }
-    return 0;
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);  // this thread alone takes them
+    int arrived = 0;
+    signals_.async_wait([&arrived](const boost::system::error_code& error, int sig) {
+        if (!error) arrived = sig;
+    });
+    context_.run();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return arrived;
 }
 
-void StopSignals::release() { released_ = true; }
+void StopSignals::release() {
+    boost::asio::post(context_, [this] { signals_.cancel(); });
+}
 
 }  // namespace leaderboard

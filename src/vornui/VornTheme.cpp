@@ -164,69 +164,75 @@ std::shared_ptr<Shape> VornTheme::skinShape(double gx, double gy, double gw, dou
     return shape;
 }
 
-std::shared_ptr<Shape> VornTheme::whiteFlatSkinFactory() const {
-    auto s = skinShape(10, 10, 60, 60, false);
-    Draw::rect(*s->graphics(), 0, 0, 80, 80, WHITE);
+std::shared_ptr<Shape> VornTheme::skinShape(double gx, double gy, double gw, double gh, bool scaled,
+                                            const char* name, DrawSkin draw) const {
+    auto it = drawings_.find(name);
+    if (it == drawings_.end()) {
+        auto drawing = make<Graphics>();
+        draw(*drawing);
+        it = drawings_.emplace(name, std::move(drawing)).first;
+    }
+    auto s = skinShape(gx, gy, gw, gh, scaled);
+    s->shareDrawing(it->second);
     return s;
+}
+
+std::shared_ptr<Shape> VornTheme::whiteFlatSkinFactory() const {
+    return skinShape(10, 10, 60, 60, false, "whiteFlat", [](Graphics& g) { Draw::rect(g, 0, 0, 80, 80, WHITE); });
 }
 
 std::shared_ptr<Shape> VornTheme::whiteRoundSkinFactory() const {
-    auto s = skinShape(10, 10, 20, 20, true);
-    Draw::drawGraphics(*s->graphics(), roundRect(40, 40, 10), WHITE);
-    return s;
+    return skinShape(10, 10, 20, 20, true, "whiteRound",
+                     [](Graphics& g) { Draw::drawGraphics(g, roundRect(40, 40, 10), WHITE); });
 }
 
 std::shared_ptr<Shape> VornTheme::listItemSkinFactory() const {
-    auto s = skinShape(4, 4, 92, 92, true);
-    Draw::rect(*s->graphics(), 0, 0, 100, 100, WHITE);
-    Draw::rect(*s->graphics(), 0, 98, 100, 2, GRAY);
-    return s;
+    return skinShape(4, 4, 92, 92, true, "listItem", [](Graphics& g) {
+        Draw::rect(g, 0, 0, 100, 100, WHITE);
+        Draw::rect(g, 0, 98, 100, 2, GRAY);
+    });
 }
 
 std::shared_ptr<Shape> VornTheme::blueSkinFactory() const {
-    auto s = skinShape(4, 4, 92, 92, true);
-    Draw::rect(*s->graphics(), 0, 0, 100, 100, BLUE);
-    Draw::rect(*s->graphics(), 0, 96, 100, 4, DARK_BLUE);
-    return s;
+    return skinShape(4, 4, 92, 92, true, "blue", [](Graphics& g) {
+        Draw::rect(g, 0, 0, 100, 100, BLUE);
+        Draw::rect(g, 0, 96, 100, 4, DARK_BLUE);
+    });
 }
 
 std::shared_ptr<Shape> VornTheme::blueFlatSkinFactory() const {
-    auto s = skinShape(4, 4, 92, 92, false);
-    Draw::rect(*s->graphics(), 0, 0, 100, 100, BLUE);
-    return s;
+    return skinShape(4, 4, 92, 92, false, "blueFlat", [](Graphics& g) { Draw::rect(g, 0, 0, 100, 100, BLUE); });
 }
 
 std::shared_ptr<Shape> VornTheme::darkGrayFlatSkinFactory() const {
-    auto s = skinShape(4, 4, 92, 92, false);
-    Draw::rect(*s->graphics(), 0, 0, 100, 100, DARK_GRAY);
-    return s;
+    return skinShape(4, 4, 92, 92, false, "darkGrayFlat",
+                     [](Graphics& g) { Draw::rect(g, 0, 0, 100, 100, DARK_GRAY); });
 }
 
 std::shared_ptr<Shape> VornTheme::lightBlackFlatSkinFactory() const {
-    auto s = skinShape(4, 4, 92, 92, false);
-    Draw::rect(*s->graphics(), 0, 0, 100, 100, LIGHT_BLACK);
+    auto s = skinShape(4, 4, 92, 92, false, "lightBlackFlat",
+                       [](Graphics& g) { Draw::rect(g, 0, 0, 100, 100, LIGHT_BLACK); });
     s->setAlpha(0.8);
     return s;
 }
 
 std::shared_ptr<Shape> VornTheme::darkBlueRoundSkinFactory() const {
-    auto s = skinShape(4, 4, 92, 92, true);
-    Draw::drawGraphics(*s->graphics(), roundRect(100, 100, 4), LIGHT_BLUE);
-    Draw::drawGraphics(*s->graphics(), roundRect(100, 96, 4), DARK_BLUE);
-    return s;
+    return skinShape(4, 4, 92, 92, true, "darkBlueRound", [](Graphics& g) {
+        Draw::drawGraphics(g, roundRect(100, 100, 4), LIGHT_BLUE);
+        Draw::drawGraphics(g, roundRect(100, 96, 4), DARK_BLUE);
+    });
 }
 
 std::shared_ptr<Shape> VornTheme::darkBlueRoundFlatSkinFactory() const {
-    auto s = skinShape(4, 4, 92, 92, false);
-    Draw::drawGraphics(*s->graphics(), roundRect(100, 100, 4), DARK_BLUE);
-    return s;
+    return skinShape(4, 4, 92, 92, false, "darkBlueRoundFlat",
+                     [](Graphics& g) { Draw::drawGraphics(g, roundRect(100, 100, 4), DARK_BLUE); });
 }
 
 std::shared_ptr<Shape> VornTheme::darkBlueSkinFactory() const {
-    auto s = skinShape(4, 4, 92, 92, true);
-    Draw::rect(*s->graphics(), 0, 0, 100, 100, LIGHT_BLUE);
-    Draw::rect(*s->graphics(), 0, 0, 100, 96, DARK_BLUE);
-    return s;
+    return skinShape(4, 4, 92, 92, true, "darkBlue", [](Graphics& g) {
+        Draw::rect(g, 0, 0, 100, 100, LIGHT_BLUE);
+        Draw::rect(g, 0, 0, 100, 96, DARK_BLUE);
+    });
 }
 
 void VornTheme::labelStyleFactory(const std::shared_ptr<components::Component>& label) const {

@@ -128,6 +128,12 @@ protected:
     // A nine-slice skin shape; scaled ones take the global scale.
     std::shared_ptr<platform::Shape> skinShape(double gridX, double gridY, double gridW, double gridH,
                                                bool scaled) const;
+    // The same, showing the drawing kept under `name`, made by `draw` the
+    // first time: every skin of a kind shares one drawing (a list holds
+    // thousands of them).
+    using DrawSkin = void (*)(platform::Graphics&);
+    std::shared_ptr<platform::Shape> skinShape(double gridX, double gridY, double gridW, double gridH, bool scaled,
+                                               const char* name, DrawSkin draw) const;
 
 private:
     platform::Callback resizeCallback() const;
@@ -138,6 +144,7 @@ private:
     double scale_ = 1;
     double textScale_ = 1;
     std::map<std::string, SkinFactory> skinDic_;
+    mutable std::map<std::string, std::shared_ptr<const platform::Graphics>, std::less<>> drawings_;
     std::weak_ptr<platform::DisplayObject> listenedStage_;
     std::shared_ptr<platform::LifetimeToken> token_ = platform::makeLifetimeToken();
 };

@@ -47,6 +47,7 @@ TEST(CommandLine, TakesValuesEitherWayAndFlagsWinOverVariables) {
     } cases[] = {
         {{"--seed", "7"}, {}, "7", false},
         {{"--seed=7", "--offline"}, {}, "7", true},
+        {{"--seed", "7", "--seed=8", "--offline", "--offline"}, {}, "8", true},  // the last one wins
         {{}, {{"KALDORA_SEED", "9"}, {"KALDORA_OFFLINE", "yes"}}, "9", true},
         {{"--seed", "7"}, {{"KALDORA_SEED", "9"}, {"KALDORA_OFFLINE", "0"}}, "7", false},
         {{}, {{"KALDORA_SEED", ""}}, "none", false},  // an empty variable is unset

@@ -9,7 +9,13 @@
 #include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/Clock.hpp"
+#include "platform/display/RenderCache.hpp"
+#include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/pixels/ColorTransform.hpp"
+#include "platform/text/TextField.hpp"
+#include "platform/text/TextLayout.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/core/Runtime.hpp"
@@ -92,6 +98,27 @@ TEST(Runtime, RuntimesNestAndTheOuterOneComesBack) {
     }
     EXPECT_EQ(&Runtime::current(), &outer);
     EXPECT_EQ(&platform::TimerQueue::instance(), outerTimers);
+}
+
+// A loop's caches die with it: the next loop draws from scratch, and no
+// test clears a cache by hand.
+TEST(Runtime, TheNextRuntimeStartsWithEmptyCaches) {
+    {
+        auto first = headlessLoop();
+        auto tinted = make<platform::Shape>();
+        tinted->graphics()->beginFill(0xFF8000, 1);
+        tinted->graphics()->drawRect(0, 0, 40, 40);
+        tinted->setColorTransform(platform::ColorTransform(1, 1, 1, 1, 10, 0, 0, 0));  // drawn as a kept layer
+        first->stage()->addChild(tinted);
+        first->stage()->addChild(make<platform::TextField>());  // laid out empty first
+        first->runFrame();
+        ASSERT_GT(platform::RenderCache::instance().surfaces(), 0u);
+        ASSERT_GT(platform::TextLayout::sharedEmptyLayouts(), 0u);
+    }
+    auto second = headlessLoop();
+    EXPECT_EQ(platform::RenderCache::instance().surfaces(), 0u);
+    EXPECT_EQ(platform::RenderCache::instance().bytes(), 0u);
+    EXPECT_EQ(platform::TextLayout::sharedEmptyLayouts(), 0u);
 }
 
 TEST(Runtime, ANodeMadeBeforeTheLoopGetsItsFrames) {

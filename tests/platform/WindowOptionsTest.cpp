@@ -9,7 +9,6 @@
 
 namespace {
 
-using platform::readWindowOptions;
 using platform::WindowOptions;
 
 // A made-up environment for one read.
@@ -22,6 +21,15 @@ struct Environment {
         };
     }
 };
+
+// The window options of a command line that holds only them.
+WindowOptions readWindowOptions(const std::vector<std::string>& args, const platform::EnvironmentLookup& environment) {
+    WindowOptions options;
+    platform::CommandLine line("test", "");
+    platform::addWindowOptions(line, options, environment);
+    line.parse(args, environment);
+    return options;
+}
 
 TEST(WindowOptions, DefaultsWithoutSettings) {
     std::vector<std::string> args;
@@ -55,19 +63,17 @@ TEST(WindowOptions, SizesAreWholeSidesFromOneTo16384) {
     }
 }
 
-TEST(WindowOptions, FlagsWinOverTheEnvironmentAndLeaveOtherArgumentsInOrder) {
+TEST(WindowOptions, FlagsWinOverTheEnvironment) {
     Environment env{{{"KALDORA_WINDOW_SIZE", "1024x768"}, {"KALDORA_FULLSCREEN", "0"}}};
-    std::vector<std::string> args{"--name", "Bo", "--size", "640x480", "--fullscreen", "extra"};
-    auto options = readWindowOptions(args, env.lookup());
+    auto options = readWindowOptions({"--size", "640x480", "--fullscreen"}, env.lookup());
     EXPECT_EQ(options.width, 640);
     EXPECT_EQ(options.height, 480);
     EXPECT_TRUE(options.fullscreen);
-    EXPECT_EQ(args, (std::vector<std::string>{"--name", "Bo", "extra"}));
 
-    std::vector<std::string> joined{"--size=320x200"};
-    options = readWindowOptions(joined, env.lookup());
+    options = readWindowOptions({"--size=320x200"}, env.lookup());
     EXPECT_EQ(options.width, 320);
-    EXPECT_TRUE(joined.empty());
+    EXPECT_EQ(options.height, 200);
+    EXPECT_FALSE(options.fullscreen);
 }
 
 TEST(WindowOptions, TheEnvironmentSetsWhatNoFlagDoes) {

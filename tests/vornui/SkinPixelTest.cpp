@@ -57,4 +57,31 @@ TEST_F(SkinPixels, ThePanelSkinIsTranslucent) {
     EXPECT_NEAR(channel(p, 0), 0.8 * 0x54 + 51, 2);
 }
 
+// Skins of a kind share one drawing until one of them is drawn into.
+TEST_F(SkinPixels, DrawingIntoOneSkinLeavesTheOthersOfItsKind) {
+    open(400, 300, "none");
+    auto drawnInto = VornUI::getSkin("buttonNormal");
+    auto other = VornUI::getSkin("buttonNormal");
+    other->setX(200);
+    stage().addChild(drawnInto);
+    stage().addChild(other);
+    pass();
+    auto& g = *drawnInto->graphics();
+    EXPECT_EQ(g.bounds(false).width(), 100) << "the surface asked for holds the skin's drawing";
+    g.beginFill(0xFF0000);
+    g.drawRect(0, 0, 50, 50);
+    g.endFill();
+    auto later = VornUI::getSkin("buttonNormal");
+    later->setY(120);
+    stage().addChild(later);
+    pass();
+    EXPECT_EQ(at(20, 20), opaque(0xFF0000));
+    EXPECT_EQ(at(70, 70), opaque(VornTheme::BLUE)) << "the drawing added to the skin's own";
+    for (int x : {220, 20}) {
+        const int y = x == 20 ? 140 : 20;
+        EXPECT_EQ(at(x, y), opaque(VornTheme::BLUE)) << "another skin of the kind at " << x << "," << y;
+        EXPECT_EQ(at(x, y + 78), opaque(VornTheme::DARK_BLUE));
+    }
+}
+
 }  // namespace

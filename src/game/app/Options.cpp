@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "game/manager/GameManager.hpp"
+#include "game/model/RandomStreams.hpp"
 #include "platform/core/CommandLine.hpp"
 #include "platform/net/OpenUrl.hpp"
 
@@ -119,6 +121,14 @@ Options readOptions(std::vector<std::string> args, const platform::EnvironmentLo
     if (o.headless && o.script.empty() && o.screenshot.empty())
         throw UsageError("--headless needs --script FILE or --screenshot FILE.png");
     return o;
+}
+
+void applyOptions(const Options& o) {
+    Settings::current() = o.settings;
+    // The rules draw as the terminal edition does for the seed; the
+    // pictures from a stream of their own.
+    if (o.settings.seed) model::seedRandomStreams(*o.settings.seed);
+    if (o.server) manager::GameManager::setRemoteHost(*o.server);
 }
 
 }  // namespace app

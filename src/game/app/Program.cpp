@@ -13,7 +13,6 @@
 #include "game/app/Transcript.hpp"
 #include "game/manager/GameManager.hpp"
 #include "game/model/LeaderboardClient.hpp"
-#include "game/model/RandomStreams.hpp"
 #include "platform/backends/HeadlessBackend.hpp"
 #include "platform/backends/SdlBackend.hpp"
 #include "platform/display/RenderCache.hpp"
@@ -42,14 +41,6 @@ const char* const ENVIRONMENT_HELP =
     "  KALDORA_DEBUG=1           debug output on standard error\n";
 
 const char* environment(const char* name) { return std::getenv(name); }
-
-void applySettings(const Options& o) {
-    Settings::current() = o.settings;
-    // The rules draw as the terminal edition does for the seed; the
-    // pictures from a stream of their own.
-    if (o.settings.seed) model::seedRandomStreams(*o.settings.seed);
-    if (o.server) manager::GameManager::setRemoteHost(*o.server);
-}
 
 bool writeScreenshot(const platform::HeadlessBackend& backend, const std::string& path) {
     if (backend.writePng(path)) return true;
@@ -147,7 +138,7 @@ int runProgram(const std::vector<std::string>& args) {
         std::cerr << "kaldora: cannot write the transcript " << o.transcript << '\n';
         return 1;
     }
-    applySettings(o);
+    applyOptions(o);
     // Stopped when the game ends.
     const auto localLeaderboard = LocalLeaderboard::startForThisGame(o.settings.offline, "kaldora", std::cerr);
     try {

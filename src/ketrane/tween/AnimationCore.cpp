@@ -6,6 +6,7 @@
 
 #include "ketrane/tween/Slides.hpp"
 #include "platform/display/Bitmap.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/loop/Easing.hpp"
 #include "platform/loop/Tween.hpp"
 #include "platform/pixels/BitmapData.hpp"

@@ -4,6 +4,7 @@
 
 #include "ketrane/tween/AnimationCore.hpp"
 #include "ketrane/tween/Slides.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/loop/Timer.hpp"

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <variant>
 
@@ -54,7 +55,11 @@ private:
             double number = 0;
             std::string text;
             const void* address = nullptr;
-            auto operator<=>(const Id&) const = default;
+            // Spelled out: a defaulted <=> needs std::string's, which older libc++ lacks.
+            bool operator<(const Id& o) const {
+                return std::tie(kind, number, text, address) < std::tie(o.kind, o.number, o.text, o.address);
+            }
+            bool operator==(const Id&) const = default;
         };
         using WeakRef = std::variant<std::monostate, std::weak_ptr<platform::Array>, std::weak_ptr<platform::Vector>,
                                      std::weak_ptr<platform::Object>, std::weak_ptr<platform::Reflected>,

@@ -4,6 +4,8 @@
 
 #include "leaderboard/http/HttpConnection.hpp"
 
+#include "leaderboard/http/StaticSite.hpp"
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/beast/core/error.hpp>
@@ -232,9 +234,19 @@ void HttpConnection::respond() {
     auto resume = [work = boost::asio::make_work_guard(socket_.get_executor())](std::function<void()> task) {
         boost::asio::dispatch(work.get_executor(), std::move(task));  // at once when already on this thread
     };
+    if (auto file = siteAnswer()) return answer(std::move(*file), close);
     context_.service.handle(
         serviceRequest(), [self = shared_from_this(), close](ServiceReply reply) { self->answer(std::move(reply), close); },
         std::move(resume));
+}
+
+std::optional<ServiceReply> HttpConnection::siteAnswer() const {
+    if (!context_.site) return std::nullopt;
+    const auto& req = parser_->get();
+    const std::string_view target = view(req.target());
+    const std::string path = decodedPath(target.substr(0, target.find('?')));
+    return context_.site->answer({view(req.method_string()), path, view(req[http::field::accept_encoding]),
+                                  view(req[http::field::if_none_match])});
 }
 
 ServiceRequest HttpConnection::serviceRequest() const {

@@ -30,6 +30,7 @@
 namespace leaderboard {
 
 class HttpServer;
+class StaticSite;
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
@@ -41,6 +42,7 @@ public:
         Metrics& metrics;
         HttpServer& server;
         Reactor& reactor;  // whose thread runs this connection
+        const StaticSite* site = nullptr;  // files served beside the API
     };
 
     // `peer` is the socket's peer address; `tableKey` what the server
@@ -82,6 +84,8 @@ private:
     void drain();
 
     ServiceRequest serviceRequest() const;
+    // The web root's answer, when the request names one of its files.
+    std::optional<ServiceReply> siteAnswer() const;
     std::optional<ServiceReply> framingFault() const;
     bool headRequest() const;
 

@@ -49,7 +49,11 @@ HttpServer::HttpServer(const Settings& settings, Log& log, Metrics& metrics)
       clients_(settings.trustedProxies),
       reactors_(makeReactors(settings.threads)),
       acceptor_(reactors_.front()->context()),
-      table_(static_cast<size_t>(settings.maxConnectionsPerAddress)) {}
+      table_(static_cast<size_t>(settings.maxConnectionsPerAddress)) {
+    if (settings.webRoot.empty()) return;
+    site_ = StaticSite::load(settings.webRoot);
+    log_.info("serving " + std::to_string(site_->fileCount()) + " files from " + settings.webRoot);
+}
 
 HttpServer::~HttpServer() = default;
 
@@ -125,7 +129,7 @@ void HttpServer::admit(tcp::socket socket, Reactor& reactor) {
         table_.close(key);
         return;
     }
-    const HttpConnection::Context context{*service_, settings_, clients_, log_, metrics_, *this, reactor};
+    const HttpConnection::Context context{*service_, settings_, clients_, log_, metrics_, *this, reactor, site_.get()};
     auto connection = std::make_shared<HttpConnection>(std::move(socket), context, peer, std::move(key));
     net::post(reactor.context(), [connection] { connection->start(); });
 }

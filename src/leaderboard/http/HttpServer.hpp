@@ -22,6 +22,7 @@
 #include "leaderboard/Log.hpp"
 #include "leaderboard/metrics/Metrics.hpp"
 #include "leaderboard/http/Reactor.hpp"
+#include "leaderboard/http/StaticSite.hpp"
 #include "leaderboard/Service.hpp"
 #include "leaderboard/Settings.hpp"
 
@@ -64,6 +65,7 @@ private:
     Log& log_;
     Metrics& metrics_;
     ClientAddress clients_;
+    std::unique_ptr<StaticSite> site_;  // the web root's files; null without one
     Service* service_ = nullptr;
     // One per thread; the first also accepts.
     std::vector<std::unique_ptr<Reactor>> reactors_;

@@ -145,7 +145,10 @@ template <typename Use>
 auto PgStorage::write(Use&& use) {
     try {
         auto result = withConnection(std::forward<Use>(use), Retry::No);
-        if (failing_.exchange(false)) healthStale_ = true;
+        failing_ = false;
+        // The game count changed: a game's own statistics need not count
+        // the games committed beside it on other connections.
+        healthStale_ = true;
         return result;
     } catch (const StorageError& e) {
         lastingFailure_ = e.lasting();
@@ -169,7 +172,6 @@ Statistics PgStorage::store(const Submission& game) {
         const postgres::Result r = db.run("store_game", params);
         return Statistics{r.integer(0, 0), r.integer(0, 1), r.integer(0, 2), r.integer(0, 3)};
     });
-    noteStored(statistics.players);
     return statistics;
 }
 
@@ -265,23 +267,13 @@ std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
     }, Retry::OnBrokenConnection);
 }
 
-void PgStorage::noteStored(int64_t games) {
-    int64_t known = storedGames_.load(std::memory_order_relaxed);
-    while (games > known && !storedGames_.compare_exchange_weak(known, games, std::memory_order_relaxed)) {
-    }
-}
-
 // While one call checks, the others answer with the last check.
 StorageHealth PgStorage::health() {
     const auto now = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(healthMutex_);
         const bool fresh = health_ && now - healthAt_ < HEALTH_TTL && !healthStale_;
-        if (health_ && (fresh || checking_)) {
-            StorageHealth answer = *health_;
-            if (answer.ok) answer.games = std::max(answer.games, storedGames_.load(std::memory_order_relaxed));
-            return answer;
-        }
+        if (health_ && (fresh || checking_)) return *health_;
         checking_ = true;
         healthStale_ = false;
     }

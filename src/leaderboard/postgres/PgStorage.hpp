@@ -28,16 +28,15 @@ public:
     std::vector<PlayerEntry> newestPlayers(int64_t skip, int count) override;
     // The last check's answer for up to HEALTH_TTL, so that a load
     // balancer's checks, or a flood of /healthz, cost one round trip a
-    // second at most; a write that fails, or the first that works after
-    // one, makes the next call check again. The game count is the newer of
-    // the check's and the last stored game's.
+    // second at most while nothing is stored; a write of this instance,
+    // failed or not, makes the next call check again (another instance's
+    // games show within the second).
     StorageHealth health() override;
 
     static constexpr auto HEALTH_TTL = std::chrono::seconds(1);
 
 private:
     StorageHealth checkHealth();
-    void noteStored(int64_t games);
     using Retry = ConnectionPool<postgres::Connection>::Retry;
 
     // The players per bucket (bucket, players; newest first) as they were
@@ -76,7 +75,6 @@ private:
     std::chrono::steady_clock::time_point healthAt_;
     bool checking_ = false;
     std::atomic<bool> healthStale_ = false;
-    std::atomic<int64_t> storedGames_ = 0;
     std::mutex bucketsMutex_;
     std::shared_ptr<const Buckets> buckets_;  // the last read, shared by all connections
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The window settings: the size the window opens with and whether it opens
 // full screen. Defaults in code, then the environment (KALDORA_WINDOW_SIZE,
-// KALDORA_FULLSCREEN), then the command line (--size WxH, --fullscreen).
+// KALDORA_FULLSCREEN), then the program's command line (--size WxH,
+// --fullscreen).
 
 #include <functional>
 #include <optional>
@@ -31,20 +32,9 @@ struct WindowOptions {
 std::optional<std::pair<int, int>> parseWindowSize(std::string_view text);
 
 
-// The options from the defaults, the environment and the window flags in
-// args; the flags it reads ("--size WxH", "--size=WxH", "--fullscreen")
-// are taken out of args, the rest stay in order. A bad flag value raises
-// std::invalid_argument; a bad environment value is ignored with a warning.
-WindowOptions readWindowOptions(std::vector<std::string>& args, const EnvironmentLookup& environment);
-// The same with the process environment.
-WindowOptions readWindowOptions(std::vector<std::string>& args);
-
 // Reads the window variables now (a bad one is ignored with a warning) and
 // adds --size and --fullscreen, which win over them, to the command line.
 void addWindowOptions(CommandLine& line, WindowOptions& options,
                       const EnvironmentLookup& environment = processEnvironment());
-
-// The lines of --help that describe the window settings.
-extern const char* const WINDOW_OPTIONS_HELP;
 
 }  // namespace platform

@@ -26,9 +26,10 @@ bool Callback::Identity::operator==(const Identity& o) const {
 }
 
 size_t Callback::Identity::hash() const {
-    uint64_t words[2];
-    static_assert(sizeof words == sizeof member);
-    std::memcpy(words, member.data(), sizeof words);
+    // A member function pointer is two words: 16 bytes here, 8 on wasm32.
+    uint64_t words[2] = {};
+    static_assert(sizeof member <= sizeof words);
+    std::memcpy(words, member.data(), sizeof member);
     uint64_t h = reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull;
     h ^= words[0] + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
     h ^= words[1] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);

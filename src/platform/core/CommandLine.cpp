@@ -50,7 +50,7 @@ struct CommandLine::State {
 CommandLine::CommandLine(std::string program, std::string description)
     : state_(std::make_unique<State>(std::move(description), std::move(program))) {
     CLI::App& app = state_->app;
-    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_help_flag("-h,--help", "print this help and exit")->disable_flag_override();
     app.allow_extras();
     app.get_formatter()->column_width(34);
 }
@@ -68,7 +68,7 @@ void CommandLine::option(const std::string& flag, const std::string& valueName, 
         }
     };
     CLI::Option* option = state_->app.add_option_function<std::string>(flag, applied, shown);
-    option->type_name(valueName)->group(group);
+    option->type_name(valueName)->group(group)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // the last wins
     if (!env.empty()) state_->variables.push_back({option, env, apply});
 }
 

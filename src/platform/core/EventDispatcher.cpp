@@ -24,7 +24,15 @@ void EventDispatcher::addEventListener(const std::string& type, Callback listene
     if (listener.empty()) return;
     auto it = find(type);
     const bool added = it == listeners_.end();
-    if (added) it = listeners_.insert(it, Listeners{type, {}, {}});
+    if (added) {
+        // Grown two at a time, not doubled: a node hears a few types for
+        // its whole life, and a list holds thousands of nodes.
+        if (listeners_.size() == listeners_.capacity()) {
+            listeners_.reserve(listeners_.size() + 2);
+            it = listeners_.end();
+        }
+        it = listeners_.insert(it, Listeners{type, {}, {}});
+    }
     if (useCapture) {
         if (!it->capture) it->capture = std::make_unique<ListenerList>();
         if (it->capture->add(std::move(listener), priority)) ++captureListeners_;

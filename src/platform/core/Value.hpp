@@ -6,6 +6,7 @@
 // Texts are UTF-8; code that counts characters as 16-bit units converts at
 // that spot (see Utf16.hpp).
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,10 +65,10 @@ public:
     Value(uint32_t u) : v_(u) {}
     Value(double d) : v_(d) {}
     // Other integer types become reals, the way the runtime widens them.
-    Value(int64_t i) : v_(static_cast<double>(i)) {}
-    Value(uint64_t u) : v_(static_cast<double>(u)) {}
-    Value(long long i) : v_(static_cast<double>(i)) {}
-    Value(unsigned long long u) : v_(static_cast<double>(u)) {}
+    // (long, long long, int64_t: whichever of them are 64-bit types here.)
+    template <std::integral T>
+        requires(sizeof(T) == 8)
+    Value(T i) : v_(static_cast<double>(i)) {}
     Value(std::string s) : v_(std::move(s)) {}
     Value(std::string_view s) : v_(std::string(s)) {}
     Value(const char* s) : v_(std::string(s)) {}

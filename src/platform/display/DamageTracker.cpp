@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Filters.hpp"
 #include "platform/display/RenderGeometry.hpp"
 #include "platform/display/Stage.hpp"

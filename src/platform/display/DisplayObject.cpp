@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/core/Runtime.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/LiveObjects.hpp"
 #include "platform/display/Renderer.hpp"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Sprite.hpp"
 
 namespace platform {

@@ -196,6 +196,17 @@ void Graphics::clear() {
     changed();
 }
 
+std::shared_ptr<Graphics> Graphics::copy() const {
+    auto g = make<Graphics>();
+    g->figures_ = figures_;
+    g->line_ = line_;
+    g->penX_ = penX_, g->penY_ = penY_;
+    g->startX_ = startX_, g->startY_ = startY_;
+    for (const auto& fig : figures_)
+        if (fig.fill.bitmap) g->watchFill(fig.fill.bitmap.get());
+    return g;
+}
+
 // --- Paths ----------------------------------------------------------------
 
 void Graphics::segment(const PathOp& op, double endX, double endY) {

@@ -83,6 +83,8 @@ public:
     void drawCircle(double x, double y, double radius);
     // Removes everything drawn and the fill and line style.
     void clear();
+    // A new surface with the same drawing, pen and styles, owned by no node.
+    std::shared_ptr<Graphics> copy() const;
 
     // Changes with every drawing command.
     uint64_t version() const { return version_; }

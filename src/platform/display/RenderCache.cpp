@@ -5,6 +5,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "platform/core/Runtime.hpp"
+
 namespace platform {
 
 size_t renderCacheBudget(const char* megabytes, std::string* warning) {
@@ -26,16 +28,21 @@ const char* const RENDER_CACHE_HELP =
     "  KALDORA_RENDER_CACHE_MB=N\n"
     "                      megabytes of drawn pixels kept between frames (default 128)\n";
 
-RenderCache& RenderCache::instance() {
-    // Never destroyed: renderers held by other statics may outlive it.
-    static RenderCache* cache = [] {
+namespace {
+// The runtime's cache, its budget read from the environment when it is made.
+struct RuntimeRenderCache {
+    RenderCache cache{budgetFromEnvironment()};
+
+    static size_t budgetFromEnvironment() {
         std::string warning;
-        size_t budget = renderCacheBudget(std::getenv("KALDORA_RENDER_CACHE_MB"), &warning);
+        const size_t budget = renderCacheBudget(std::getenv("KALDORA_RENDER_CACHE_MB"), &warning);
         if (!warning.empty()) std::cerr << "warning: " << warning << "\n";
-        return new RenderCache(budget);
-    }();
-    return *cache;
-}
+        return budget;
+    }
+};
+}  // namespace
+
+RenderCache& RenderCache::instance() { return Runtime::current().service<RuntimeRenderCache>().cache; }
 
 RenderCache::RenderCache(size_t budgetBytes) : budget_(budgetBytes) {}
 

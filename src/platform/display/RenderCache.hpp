@@ -22,7 +22,8 @@ class RenderCache {
 public:
     static constexpr size_t DEFAULT_BUDGET_MB = 128;
 
-    // The process's cache, its budget read from the environment once.
+    // The current runtime's cache, its budget read from the environment
+    // when the runtime first asks for it.
     static RenderCache& instance();
 
     explicit RenderCache(size_t budgetBytes = DEFAULT_BUDGET_MB << 20);

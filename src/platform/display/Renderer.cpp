@@ -6,6 +6,7 @@
 #include "platform/pixels/BitmapFilter.hpp"
 #include "platform/pixels/ColorTransform.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Filters.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/RenderCache.hpp"

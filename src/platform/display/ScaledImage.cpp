@@ -3,6 +3,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/core/Runtime.hpp"
 #include "platform/display/RenderCache.hpp"
 #include "platform/pixels/BitmapData.hpp"
 
@@ -32,19 +33,19 @@ struct Slot {
     std::weak_ptr<cairo_surface_t> copy;
 };
 
-using Slots = std::unordered_map<Key, Slot, KeyHash>;
+// The current runtime's scaled copies, found by image, size and smoothing.
+struct ScaledCopies {
+    std::unordered_map<Key, Slot, KeyHash> all;
+    size_t limit = 64;  // slots whose copy the cache let go are forgotten past it
+};
 
-Slots& slots() {
-    static Slots all;
-    return all;
-}
+ScaledCopies& scaledCopies() { return Runtime::current().service<ScaledCopies>(); }
 
-// Slots whose copy the cache let go are forgotten once they pile up.
-void forgetGone(Slots& all) {
-    static size_t limit = 64;
-    if (all.size() < limit) return;
+void forgetGone(ScaledCopies& copies) {
+    auto& all = copies.all;
+    if (all.size() < copies.limit) return;
     std::erase_if(all, [](const auto& entry) { return entry.second.copy.expired(); });
-    limit = std::max<size_t>(64, all.size() * 2);
+    copies.limit = std::max<size_t>(64, all.size() * 2);
 }
 
 SurfacePtr scale(const BitmapData& image, int width, int height, bool smoothing) {
@@ -64,7 +65,8 @@ SurfacePtr scale(const BitmapData& image, int width, int height, bool smoothing)
 }  // namespace
 
 SharedSurface scaledImage(const BitmapData& image, int width, int height, bool smoothing) {
-    auto& all = slots();
+    ScaledCopies& copies = scaledCopies();
+    auto& all = copies.all;
     RenderCache& cache = RenderCache::instance();
     const Key key{&image, width, height, smoothing};
     if (auto found = all.find(key); found != all.end()) {
@@ -73,7 +75,7 @@ SharedSurface scaledImage(const BitmapData& image, int width, int height, bool s
             if (SharedSurface kept = cache.use(slot.copy)) return kept;
         cache.release(slot.copy);
     }
-    forgetGone(all);
+    forgetGone(copies);
     SharedSurface copy = sharedSurface(scale(image, width, height, smoothing));
     all[key] = Slot{image.weak_from_this(), image.surface(), image.version(), cache.keep(copy)};
     return copy;

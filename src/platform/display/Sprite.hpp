@@ -2,6 +2,7 @@
 // A container with a vector drawing surface that takes input. Its own
 // drawing lies below its children.
 
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Drawn.hpp"
 
 namespace platform {

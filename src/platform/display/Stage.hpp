@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/LiveObjects.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/Polled.hpp"

@@ -49,6 +49,9 @@ public:
 
     // Runs turns until quit() (called from a callback).
     void run();
+    // One turn, for a host that calls the loop itself (the browser's
+    // animation frames) instead of letting it wait.
+    void runOnce() { turn(); }
     void quit() { quitting_ = true; }
     // Runs turns, waiting on the backend, until its clock reaches now + ms.
     void advance(double ms);

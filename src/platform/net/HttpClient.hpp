@@ -100,6 +100,12 @@ public:
     bool runUntil(const std::function<bool()>& done,
                   double maxRealMs = std::numeric_limits<double>::infinity());
 
+#ifdef __EMSCRIPTEN__
+    // The web edition's page hands a transfer's ending here (status 0: no
+    // answer, error says why); poll() delivers it.
+    void takeEnding(Id id, int32_t status, std::vector<URLRequestHeader> headers, std::string body, std::string error);
+#endif
+
 private:
     struct Transfer;
     class PolledClient;

@@ -1,6 +1,10 @@
 #include "platform/net/OpenUrl.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -49,7 +53,7 @@ std::string printable(std::string_view text) {
 // SDL hands links to xdg-open on these systems and reports success as soon
 // as it has started a process, found or not; look for the opener first so
 // that a desktop without one is reported as the failure it is.
-bool openerAvailable() {
+[[maybe_unused]] bool openerAvailable() {
 #if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
     const char* path = std::getenv("PATH");
     std::string_view dirs = path ? path : "";
@@ -81,6 +85,11 @@ bool openURL(std::string_view url) {
                      printable(url).c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page opens it beside itself, without giving it a handle back.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, std::string(url).c_str());
+    return true;
+#else
     if (!openerAvailable()) {
         std::fprintf(stderr, "kaldora: cannot open links: no xdg-open on PATH\n");
         return false;
@@ -91,6 +100,7 @@ bool openURL(std::string_view url) {
         return false;
     }
     return true;
+#endif
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Owning handles for cairo objects, so that every early return and error
 // path releases them.
 
+#include <algorithm>
 #include <cairo.h>
 
 #include <memory>

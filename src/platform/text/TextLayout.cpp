@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/core/Runtime.hpp"
 #include "platform/core/Utf16.hpp"
 #include "platform/text/FontAliases.hpp"
 
@@ -359,29 +360,45 @@ PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const Paragraph
     return layout;
 }
 
-// Every new label and input is laid out empty first, and an empty
-// paragraph's layout depends only on its style and box: those are made once
-// and shared (a layout is never changed once made).
-PangoLayout* TextLayout::emptyParagraph(const TextStyle& style) const {
+namespace {
+// The current runtime's shared layouts of empty paragraphs (see below).
+struct EmptyParagraphLayouts {
+    static constexpr size_t KEPT = 16;
     struct Kept {
         TextStyle style;
         bool wrap;
         double width;
         PangoLayout* layout;
     };
-    constexpr size_t KEPT = 16;
-    static std::vector<Kept> kept;
+    std::vector<Kept> kept;
+
+    EmptyParagraphLayouts() = default;
+    EmptyParagraphLayouts(const EmptyParagraphLayouts&) = delete;
+    EmptyParagraphLayouts& operator=(const EmptyParagraphLayouts&) = delete;
+    ~EmptyParagraphLayouts() {
+        for (const Kept& k : kept) g_object_unref(k.layout);
+    }
+};
+}  // namespace
+
+// Every new label and input is laid out empty first, and an empty
+// paragraph's layout depends only on its style and box: those are made once
+// and shared (a layout is never changed once made).
+PangoLayout* TextLayout::emptyParagraph(const TextStyle& style) const {
+    auto& kept = Runtime::current().service<EmptyParagraphLayouts>().kept;
     const double width = wordWrap_ ? boxWidth_ : 0;
-    for (const Kept& k : kept)
+    for (const EmptyParagraphLayouts::Kept& k : kept)
         if (k.wrap == wordWrap_ && k.width == width && k.style == style) return PANGO_LAYOUT(g_object_ref(k.layout));
     PangoLayout* layout = paragraphLayout(style, ParagraphSpan{0, 0, 0}, false);
-    if (kept.size() == KEPT) {
+    if (kept.size() == EmptyParagraphLayouts::KEPT) {
         g_object_unref(kept.front().layout);
         kept.erase(kept.begin());
     }
     kept.push_back({style, wordWrap_, width, PANGO_LAYOUT(g_object_ref(layout))});
     return layout;
 }
+
+size_t TextLayout::sharedEmptyLayouts() { return Runtime::current().service<EmptyParagraphLayouts>().kept.size(); }
 
 void TextLayout::addLines(size_t paragraph, size_t lastLineEnd, const TextStyle& style) const {
     PangoLayout* layout = paragraphs_[paragraph].layout.get();

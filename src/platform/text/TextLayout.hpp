@@ -60,6 +60,10 @@ public:
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
+    // How many layouts of empty paragraphs the current runtime shares
+    // between fields (each style and box laid out once).
+    static size_t sharedEmptyLayouts();
+
     // --- Content --------------------------------------------------------
     const TextContent& content() const { return content_; }
     void setText(std::string_view text, const TextStyle& style);

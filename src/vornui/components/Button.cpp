@@ -20,6 +20,14 @@ namespace {
 Value handlerValue(const Callback& c) { return c ? Value(platform::makeFunction(c)) : Value(nullptr); }
 Callback handlerFrom(const Value& v) { return v.isFunction() ? v.asFunction()->callback() : Callback(); }
 
+// The transform that brings the normal skin back: one shared plain
+// transform for the skins that have no other (nearly all of them), which
+// nothing changes, since it is only ever read.
+std::shared_ptr<platform::ColorTransform> normalLook(const platform::DisplayObject& skin) {
+    static const auto plain = make<platform::ColorTransform>();
+    return skin.colorTransformRef().isIdentity() ? plain : skin.colorTransform();
+}
+
 }  // namespace
 
 const platform::ClassRecord& Button::staticClass() {
@@ -94,14 +102,14 @@ void Button::createChildren() {
     if (selectedSkin_) selectedSkin_->setVisible(false);
     if (!label_) label_ = makeDefaultLabel();
     addChild(label_);
-    normalColorTrans_ = normalSkin_->colorTransform();
+    normalColorTrans_ = normalLook(*normalSkin_);
     Container::createChildren();
 }
 
 void Button::initialize() {
     Container::initialize();
-    upHandler = downHandler = overHandler = outHandler = Callback();
-    soundOver = soundDown = soundUp = soundOut = Value();
+    for (auto* handler : {&upHandler, &downHandler, &overHandler, &outHandler}) handler->reset();
+    for (auto* sound : {&soundOver, &soundDown, &soundUp, &soundOut}) sound->reset();
     addEventListener(MouseEvent::ROLL_OVER, method(&Button::onPointerOver));
     addEventListener(MouseEvent::ROLL_OUT, method(&Button::onPointerOut));
     addEventListener(MouseEvent::MOUSE_DOWN, method(&Button::onPointerDown));

@@ -16,6 +16,7 @@
 #include "platform/core/Callback.hpp"
 #include "platform/pixels/ColorTransform.hpp"
 #include "vornui/components/Container.hpp"
+#include "vornui/utils/SeldomSet.hpp"
 
 namespace vornui::components {
 
@@ -43,13 +44,14 @@ public:
     // Called on a click: with the click notification when it takes one
     // parameter, without arguments otherwise.
     platform::Callback clickHandler;
-    // Kept for users; the button never calls them.
-    platform::Callback upHandler, downHandler, overHandler, outHandler;
+    // Kept for users; the button never calls them. Each costs a pointer
+    // until set: a list holds thousands of buttons that never set them.
+    utils::SeldomSet<platform::Callback> upHandler, downHandler, overHandler, outHandler;
     // Called with a selection event when the button becomes selected or
     // unselected.
     platform::Callback selectHandler, unselectHandler;
     // Kept for users; the button plays no sounds.
-    platform::Value soundOver, soundDown, soundUp, soundOut;
+    utils::SeldomSet<platform::Value> soundOver, soundDown, soundUp, soundOut;
     // Shown on the normal skin while pressed or selected without a skin of
     // its own for the state.
     std::shared_ptr<platform::ColorTransform> darkColorTrans;

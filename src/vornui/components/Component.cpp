@@ -125,20 +125,11 @@ void Component::callLater(const Callback& m, Arguments args) { renderManager().c
 void Component::exeCallLater(const Callback& m) { renderManager().exeCallLater(m); }
 void Component::clearCallLater(const Callback& m) { renderManager().clearCallLater(m); }
 
-const Callback& Component::resizeMethod() {
-    if (resizeMethod_.empty()) resizeMethod_ = method(&Component::resize);
-    return resizeMethod_;
-}
-
-const Callback& Component::redrawMethod() {
-    if (redrawMethod_.empty()) redrawMethod_ = method(&Component::redraw);
-    return redrawMethod_;
-}
-
-const Callback& Component::layoutMethod() {
-    if (layoutMethod_.empty()) layoutMethod_ = method(&Component::calcSize);
-    return layoutMethod_;
-}
+// Made at each call, not kept: a kept callback costs every component
+// 96 bytes, and making one allocates nothing.
+Callback Component::resizeMethod() { return method(&Component::resize); }
+Callback Component::redrawMethod() { return method(&Component::redraw); }
+Callback Component::layoutMethod() { return method(&Component::calcSize); }
 
 void Component::sendEvent(const std::string& type, const Value& data, bool bubbles, bool cancelable) {
     if (!hasEventListener(type)) return;
@@ -188,10 +179,10 @@ void Component::setY(double v) {
 
 void Component::deferMove() {
     if (weak_from_this().expired()) return;  // still in the constructor
-    if (sendEventMethod_.empty()) sendEventMethod_ = method(&Component::sendEvent);
+    const Callback send = method(&Component::sendEvent);
     // A pending call keeps its arguments: do not build them again.
-    if (renderManager().isPending(sendEventMethod_)) return;
-    callLater(sendEventMethod_, {events::VornUIEvent::MOVE, nullptr, false, false});
+    if (renderManager().isPending(send)) return;
+    callLater(send, {events::VornUIEvent::MOVE, nullptr, false, false});
 }
 
 void Component::setPostion(double x, double y) {

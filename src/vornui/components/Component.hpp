@@ -74,11 +74,10 @@ public:
         return platform::Callback::bind(self<T>(), m);
     }
 
-    // The component's resize, redraw and layout as deferred calls; made once,
-    // since a layout pass defers them for every container.
-    const platform::Callback& resizeMethod();
-    const platform::Callback& redrawMethod();
-    const platform::Callback& layoutMethod();
+    // The component's resize, redraw and layout as deferred calls.
+    platform::Callback resizeMethod();
+    platform::Callback redrawMethod();
+    platform::Callback layoutMethod();
     void deferResize() { callLater(resizeMethod()); }
     void deferRedraw() { callLater(redrawMethod()); }
 
@@ -190,7 +189,6 @@ private:
 
     // The configuration object given to the constructor, applied last.
     platform::Value constructorConfig_;
-    platform::Callback resizeMethod_, redrawMethod_, layoutMethod_, sendEventMethod_;
 };
 
 }  // namespace vornui::components

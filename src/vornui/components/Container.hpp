@@ -115,7 +115,7 @@ protected:
 
     void listenToLifecycle();
     void deferLayout();
-    const platform::Callback& layoutCallback() { return layoutMethod(); }
+    platform::Callback layoutCallback() { return layoutMethod(); }
 
 private:
     void stopFollowingParent();

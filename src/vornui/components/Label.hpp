@@ -134,9 +134,8 @@ protected:
     std::shared_ptr<platform::TextFormat> format_;
     std::string text_;
     bool isHtml_ = false;
-    std::optional<std::string> stroke_;
-    std::optional<std::string> skinName_;
-    std::array<double, 4> margin_{0, 0, 0, 0};
+    // The margins never change from zero.
+    static constexpr std::array<double, 4> margin_{0, 0, 0, 0};
 
 private:
     // A format attribute written: defers the redraw.
