@@ -18,8 +18,10 @@ ensure_deb_src() {
   local src=/etc/apt/sources.list.d/debian.sources
   [ -f "$src" ] || { echo "fetch-sources: no $src to take the Debian mirrors from" >&2; exit 1; }
   echo "fetch-sources: adding deb-src entries beside $src"
-  sed 's/^Types: deb$/Types: deb-src/' "$src" > /etc/apt/sources.list.d/kaldora-deb-src.sources
-  apt-get update -q
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  sed 's/^Types: deb$/Types: deb-src/' "$src" | "${sudo[@]}" tee /etc/apt/sources.list.d/kaldora-deb-src.sources >/dev/null
+  "${sudo[@]}" apt-get update -q
 }
 
 # The version apt would give for a source package, e.g. 0.42.2-1.

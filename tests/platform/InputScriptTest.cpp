@@ -201,8 +201,15 @@ TEST_F(InputScriptPlaying, ScreenshotsWriteTheFrameAsPng) {
     std::filesystem::remove_all(dir);
 }
 
+// No line to name: the message says which file and why, not "line 0".
 TEST_F(InputScriptPlaying, AFileThatCannotBeReadIsAnError) {
-    EXPECT_THROW(InputScript::load("/nonexistent/kaldora.script"), platform::InputScriptError);
+    try {
+        InputScript::load("/nonexistent/kaldora.script");
+        ADD_FAILURE() << "loaded";
+    } catch (const platform::InputScriptError& e) {
+        EXPECT_EQ(e.line(), 0);
+        EXPECT_STREQ(e.what(), "cannot read /nonexistent/kaldora.script: No such file or directory");
+    }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ def bytes_loaded(browser):
 
 
 def play(page, measure):
-    """The game by touch; `measure(page)` runs once mid-game, the panel closed."""
+    """The game by touch; `measure(page)` runs once on the field, before the first choice."""
     page.tap(*NAME_INPUT)
     time.sleep(0.2)
     page.call("Input.insertText", text=NAME)  # what a phone's keyboard types into the focused field
@@ -130,9 +130,8 @@ def play(page, measure):
     time.sleep(1.5)  # the screens slide; the tribe is fetched
     page.tap(*CONTINUE_BUTTON)
     time.sleep(0.3)
-    for turn, choice in enumerate(CHOICES):
-        if turn == len(CHOICES) // 3:
-            measure(page)
+    measure(page)  # the field, the opening story closed
+    for choice in CHOICES:
         page.tap(*PLACES[choice])
         time.sleep(0.15)
         page.tap(*ACTION_BUTTON)
@@ -161,6 +160,8 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--kaldora", help="the desktop game: its name screen is compared with the browser's")
     o = parser.parse_args()
+    if o.out:
+        os.makedirs(o.out, exist_ok=True)
     failures = []
     with tempfile.TemporaryDirectory(prefix="kaldora-web-") as folder:
         for sub in ("terminal", "web", "text-data"):
@@ -184,6 +185,9 @@ def main():
             figures = {}
 
             def measure(p):
+                p.evaluate("Module._kaldora_web_played_frame_ms()")
+                time.sleep(2)  # frames as played: the tribe bobs, only what changed is drawn
+                figures["played_ms"] = p.evaluate("Module._kaldora_web_played_frame_ms()")
                 figures["frame_ms"] = p.evaluate("Module._kaldora_web_frame_ms(60)")
                 if o.out:
                     p.screenshot(os.path.join(o.out, "web-mid-game.png"))
@@ -207,7 +211,9 @@ def main():
                 failures.append(f"the service holds {len(stored)} games of {NAME}, not 1")
             print(f"first load: {first_load} bytes on the wire")
             print(f"navigation to the name screen: {to_name:.0f} ms (the game waits 1000 ms of it)")
-            print(f"mid-game frame at 1136 x 640: {frame_ms:.2f} ms")
+            played = (f"{figures['played_ms']:.3f} ms as played (the changes drawn)" if figures["played_ms"]
+                      else "no frame changed in 2 s of play")
+            print(f"mid-game frame at 1136 x 640: {played}; {frame_ms:.2f} ms composited and shown whole")
             print(f"page memory after a game: wasm heap {memory['heap'] / 1048576:.1f} MiB, "
                   f"JS heap {memory['js'] / 1048576:.1f} MiB")
             if o.out:

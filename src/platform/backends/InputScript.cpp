@@ -6,7 +6,9 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -194,8 +196,9 @@ uint32_t charCodeOf(uint32_t keyCode, const KeyModifiers& mods) {
 
 }  // namespace
 
+// Line 0 is the file as a whole (it could not be read): there is no line to name.
 InputScriptError::InputScriptError(int line, const std::string& message)
-    : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+    : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message), line_(line) {}
 
 std::optional<uint32_t> keyCodeForName(std::string_view name) {
     if (name.size() == 1) {
@@ -233,7 +236,7 @@ InputScript InputScript::parse(std::string_view text) {
 
 InputScript InputScript::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputScriptError(0, "cannot read " + path);
+    if (!in) throw InputScriptError(0, "cannot read " + path + ": " + std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
     return parse(text.str());

@@ -17,6 +17,12 @@ constexpr double CSS_DPI = 96;
 
 WebBackend* current = nullptr;
 
+// The turns that composited a frame, as the page plays: their count and time.
+struct FrameTimes {
+    uint64_t frames = 0;
+    double ms = 0;
+} played;
+
 // The page's script (web/kaldora-page.js) owns the canvas and the hidden
 // text field that brings up input methods and on-screen keyboards.
 // rects: x, y, width, height of each of count rectangles.
@@ -67,7 +73,17 @@ void WebBackend::wait(double) {}
 
 void WebBackend::run(std::unique_ptr<MainLoop> loop) {
     // The loop lives as long as the page.
-    emscripten_set_main_loop_arg([](void* l) { static_cast<MainLoop*>(l)->runOnce(); }, loop.release(), 0, true);
+    emscripten_set_main_loop_arg(
+        [](void* l) {
+            auto* loop = static_cast<MainLoop*>(l);
+            const uint64_t before = loop->compositeCount();
+            const double start = emscripten_get_now();
+            loop->runOnce();
+            if (loop->compositeCount() == before) return;
+            ++played.frames;
+            played.ms += emscripten_get_now() - start;
+        },
+        loop.release(), 0, true);
 }
 
 Input* WebBackend::input() const { return loop_ ? &Input::of(*loop_) : nullptr; }
@@ -281,6 +297,13 @@ EMSCRIPTEN_KEEPALIVE void kaldora_web_composition(const char* utf8, int cursor) 
 EMSCRIPTEN_KEEPALIVE double kaldora_web_frame_ms(int n) {
     if (!platform::current || n <= 0) return 0;
     return platform::current->timeFrames(n);
+}
+// The mean milliseconds of the turns that composited a frame since the
+// last call (0 when none did): frames as played, only their changes drawn.
+EMSCRIPTEN_KEEPALIVE double kaldora_web_played_frame_ms() {
+    const double mean = platform::played.frames ? platform::played.ms / static_cast<double>(platform::played.frames) : 0;
+    platform::played = {};
+    return mean;
 }
 EMSCRIPTEN_KEEPALIVE void kaldora_web_blur() {
     if (!platform::current) return;
