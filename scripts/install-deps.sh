@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libstb-dev
   fonts-wqy-microhei
   xvfb xauth xdotool libx11-dev nginx
-  wrk python3 clang libclang-rt-14-dev
+  wrk valgrind python3 clang libclang-rt-14-dev
   help2man lintian desktop-file-utils appstream iproute2
   emscripten meson gperf autoconf automake libtool dpkg-dev chromium python3-websocket
 )

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/display/Renderer.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/pixels/BitmapData.hpp"
+#include "platform/pixels/ColorTransform.hpp"
 #include "platform/text/TextField.hpp"
 
 namespace {
@@ -205,6 +207,51 @@ TEST_F(DamagedFrames, EachFrameDrawsAndSendsOnlyWhatChangedAndShowsAllOfIt) {
         region.reset(200, 150);
         for (const PixelRect& r : sent) region.add(Box::of(r.x, r.y, r.width, r.height));
         EXPECT_LT(region.area() * 2, whole) << "a part of the frame";
+    }
+}
+
+// A panel over the field, its opaque card three containers down, while the
+// members bob under it: each change to the card or its holders, and each
+// change while it covers, leaves the frame equal to a fresh render, so no
+// cover is kept past what made it.
+TEST_F(DamagedFrames, ACoverThatComesAndGoesAtDepthLeavesNothingStale) {
+    auto panel = make<Sprite>(), frame = make<Sprite>(), card = make<Sprite>();
+    auto face = rect(0x303030, 0, 0, 200, 150);
+    // Made together and never changed, so their stamps may well be equal.
+    auto red = rect(0xE04040, 10, 10, 40, 40), blue = rect(0x4040E0, 30, 30, 40, 40);
+    card->addChild(face);
+    card->addChild(red);
+    card->addChild(blue);
+    frame->addChild(card);
+    panel->addChild(frame);
+    stage().addChild(panel);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"card fades", [&] { card->setAlpha(0.5); }},
+        {"card opaque again", [&] { card->setAlpha(1); }},
+        {"face moves aside", [&] { face->setX(30); }},
+        {"face back", [&] { face->setX(0); }},
+        {"frame shrinks", [&] { frame->setScaleX(0.5); }},
+        {"frame whole", [&] { frame->setScaleX(1); }},
+        {"face hidden", [&] { face->setVisible(false); }},
+        {"face shown", [&] { face->setVisible(true); }},
+        {"face taken out", [&] { card->removeChild(face); }},
+        {"face put back", [&] { card->addChildAt(face, 0); }},
+        {"the overlapping pair swaps", [&] { card->setChildIndex(blue, 1); }},
+        {"panel under the field", [&] { stage().setChildIndex(panel, 0); }},
+        {"panel over it", [&] { stage().setChildIndex(panel, 1); }},
+        {"face tinted", [&] { face->setColorTransform(platform::ColorTransform(1, 0.5, 1)); }},
+        {"face plain", [&] { face->setColorTransform(platform::ColorTransform()); }},
+    };
+    int step = 0;
+    for (const auto& [name, change] : changes) {
+        for (int bob = 0; bob < 3; ++bob) {
+            SCOPED_TRACE(name);
+            if (bob == 0) change();
+            place(++step);
+            loop().runFrame();
+            EXPECT_EQ(againstFresh(), "");
+        }
     }
 }
 

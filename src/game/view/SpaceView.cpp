@@ -72,10 +72,26 @@ void SpaceView::update(double deltaTime) {
     sortByDepth();
 }
 
+// Run every frame: a field where nobody crossed anybody (the usual frame)
+// is only looked at, neither sorted nor repaired.
 void SpaceView::sortByDepth() {
-    std::stable_sort(_contents.begin(), _contents.end(),
-                     [](const auto& a, const auto& b) { return a->y() < b->y(); });
-    repairDrawingOrder();
+    const auto byY = [](const auto& a, const auto& b) { return a->y() < b->y(); };
+    if (!std::is_sorted(_contents.begin(), _contents.end(), byY))
+        std::stable_sort(_contents.begin(), _contents.end(), byY);
+    if (!drawnInOrder()) repairDrawingOrder();
+}
+
+// Whether the drawn entities hold rising places among the children in the
+// order of _contents, so that repairDrawingOrder would swap nothing.
+bool SpaceView::drawnInOrder() const {
+    int last = -1;
+    for (const auto& entity : _contents) {
+        if (entity->parent().get() != this) continue;
+        const int index = getChildIndex(entity);
+        if (index < last) return false;
+        last = index;
+    }
+    return true;
 }
 
 // The entities in the drawing take the places they already hold among the

@@ -53,6 +53,7 @@ public:
 private:
     void sortByDepth();
     void repairDrawingOrder();
+    bool drawnInOrder() const;
 
     std::shared_ptr<platform::Sprite> _ground;
     std::shared_ptr<platform::BitmapData> _groundTile;

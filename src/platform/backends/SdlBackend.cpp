@@ -559,10 +559,9 @@ void SdlBackend::presentChanged(cairo_surface_t* frame, const std::vector<PixelR
     cairo_surface_flush(frame);
     shownFromWindowPixels_ = frame == windowPixels_;
     if (shownFromWindowPixels_) {
-        std::vector<SDL_Rect> rects;
-        rects.reserve(changed.size());
-        for (const PixelRect& r : changed) rects.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
-        SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
+        sentRects_.clear();
+        for (const PixelRect& r : changed) sentRects_.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
+        SDL_UpdateWindowSurfaceRects(window_.get(), sentRects_.data(), static_cast<int>(sentRects_.size()));
         return;
     }
     if (uploadToTexture(frame, &changed)) showFrame();

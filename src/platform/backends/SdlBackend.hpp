@@ -35,6 +35,7 @@
 #include "platform/backends/WindowOptions.hpp"
 
 struct SDL_Cursor;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -159,6 +160,8 @@ private:
     std::optional<Box> textInputArea_;
     // Fingers down now; the first one down on an empty window drives the pointer.
     std::set<int64_t> fingers_;
+    // The rectangles of the frame being sent, kept so a frame allocates nothing.
+    std::vector<SDL_Rect> sentRects_;
 };
 
 }  // namespace platform

@@ -121,19 +121,47 @@ void DamageTracker::pushCovers(const DisplayObject& node, const Context& inner) 
     }
 }
 
+// Whether the records are of the same children in the same order: then
+// each is compared in place, with nothing to match and nothing allocated.
+bool DamageTracker::sameChildren(const Record& record, const std::vector<const DisplayObject*>& kids) {
+    if (record.children.size() != kids.size()) return false;
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (!record.children[i].is(kids[i])) return false;
+    return true;
+}
+
 void DamageTracker::updateChildren(Record& record, const DisplayObject& node, const Context& inner) {
-    std::vector<Record> old = std::move(record.children);
-    record.children.clear();
     const auto* kids = node.shownChildNodes();
     if (!kids || kids->empty() || record.alpha <= 0) {
-        for (const Record& r : old) damage(r.shown);
+        for (const Record& r : record.children) damage(r.shown);
+        record.children.clear();
         return;
     }
+    if (sameChildren(record, *kids)) {
+        const size_t base = covers_.size();
+        pushCovers(node, inner);
+        for (size_t i = 0; i < kids->size(); ++i) {
+            const DisplayObject& kid = *(*kids)[i];
+            if (covers_.size() > base && covers_.back().owner == &kid) covers_.pop_back();
+            refresh(record.children[i], kid, inner);
+        }
+        covers_.resize(base);
+        return;
+    }
+    rematchChildren(record, *kids, node, inner);
+}
+
+// Children were added, removed or reordered: each one's old record is
+// found by identity, and what changed place in the stacking is damaged.
+void DamageTracker::rematchChildren(Record& record, const std::vector<const DisplayObject*>& kids,
+                                    const DisplayObject& node, const Context& inner) {
+    std::vector<Record> old = std::move(record.children);
+    record.children.clear();
     // Each new child's old record: at the same place mostly, else looked up.
-    std::vector<int> from(kids->size(), -1), to(old.size(), -1);
+    std::vector<int> from(kids.size(), -1), to(old.size(), -1);
     std::unordered_map<const DisplayObject*, size_t> index;
-    for (size_t i = 0; i < kids->size(); ++i) {
-        const DisplayObject* kid = (*kids)[i];
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const DisplayObject* kid = kids[i];
         size_t found = old.size();
         if (i < old.size() && old[i].is(kid)) {
             found = i;
@@ -151,10 +179,10 @@ void DamageTracker::updateChildren(Record& record, const DisplayObject& node, co
         if (to[size_t(k)] >= 0) oldRank[size_t(k)] = rank++;
     const size_t base = covers_.size();
     pushCovers(node, inner);
-    record.children.reserve(kids->size());
+    record.children.reserve(kids.size());
     int rank = 0;
-    for (size_t i = 0; i < kids->size(); ++i) {
-        const DisplayObject& kid = *(*kids)[i];
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const DisplayObject& kid = *kids[i];
         if (covers_.size() > base && covers_.back().owner == &kid) covers_.pop_back();
         if (from[i] < 0) {
             record.children.emplace_back();

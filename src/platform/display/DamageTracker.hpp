@@ -47,6 +47,9 @@ private:
     struct Cover;
 
     void updateChildren(Record& record, const DisplayObject& node, const Context& inner);
+    static bool sameChildren(const Record& record, const std::vector<const DisplayObject*>& kids);
+    void rematchChildren(Record& record, const std::vector<const DisplayObject*>& kids, const DisplayObject& node,
+                         const Context& inner);
     void refresh(Record& record, const DisplayObject& node, const Context& context);
     void rebuild(Record& record, const DisplayObject& node, const Context& context);
     void finish(Record& record, const DisplayObject& node, const Context& context);

@@ -193,6 +193,16 @@ public:
     uint64_t ownLookStamp() const;
     // Changes with the node's own content only.
     uint64_t contentStamp() const { return contentStamp_; }
+    // The renderer's last answer to what the node covers wholly when drawn
+    // under `parent` at `alpha` (render::coverOf), kept while its render
+    // stamp stays: from one frame to the next most of a tree has not moved.
+    struct CoverMemo {
+        uint64_t stamp = 0;
+        cairo_matrix_t parent{};
+        double alpha = -1;
+        Box box;
+    };
+    CoverMemo& coverMemo() const { return coverMemo_; }
 
     std::string toString() const override;
 
@@ -248,6 +258,7 @@ private:
     // localBounds with strokes [1] and without [0], as of layer stamps.
     mutable Box bounds_[2];
     mutable uint64_t boundsStamp_[2] = {0, 0};
+    mutable CoverMemo coverMemo_;
     uint64_t serial_ = 0;
     size_t slot_ = 0;  // the index among the parent's children
     std::shared_ptr<LiveObjects> liveObjects_;  // its runtime's (see Runtime)

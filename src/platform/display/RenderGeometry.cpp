@@ -78,12 +78,15 @@ Box paintedBounds(const DisplayObject& node, const cairo_matrix_t& parent, doubl
     return pixelsAround(b);
 }
 
-// The largest device box that the node, drawn under `parent` at `alpha`,
-// paints wholly opaque: its own opaque content or that of a node at any
-// depth below it. A child whose whole bounds are no larger than the best
-// box so far cannot give a larger one, so most of a tree is not walked.
-Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha) {
-    if (!node.visible()) return Box{};
+namespace {
+
+bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+// A child whose whole bounds are no larger than the best box so far cannot
+// give a larger one, so most of a tree is not walked.
+Box findCover(const DisplayObject& node, const cairo_matrix_t& parent, double alpha) {
     alpha *= opacity(node.alpha());
     if (alpha < 1 || needsLayer(node)) return Box{};
     cairo_matrix_t local = node.localMatrix(), m;
@@ -100,6 +103,22 @@ Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alph
         }
     if (const auto& scroll = node.scrollRectRef()) best = wholePixelsOf(best.intersected(scroll->transformed(m)));
     return best;
+}
+
+}  // namespace
+
+// The largest device box that the node, drawn under `parent` at `alpha`,
+// paints wholly opaque: its own opaque content or that of a node at any
+// depth below it. Asked of every shown child at every level each frame, it
+// is kept on the node until its render stamp moves.
+Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha) {
+    if (!node.visible()) return Box{};
+    DisplayObject::CoverMemo& memo = node.coverMemo();
+    const uint64_t stamp = node.renderStamp();
+    if (memo.stamp == stamp && memo.alpha == alpha && sameMatrix(memo.parent, parent)) return memo.box;
+    const Box box = findCover(node, parent, alpha);
+    memo = DisplayObject::CoverMemo{stamp, parent, alpha, box};
+    return box;
 }
 
 }  // namespace platform::render
