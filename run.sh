@@ -40,6 +40,9 @@ service_chosen() {
 }
 
 start_service() {
+  # Emptied here, not only by the child's redirection, which may come after
+  # the first look below: a last run's "listening on" must not be read.
+  : >"$log"
   "$service" 2>"$log" &
   service_pid=$!
   trap stop_service EXIT
