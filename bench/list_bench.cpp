@@ -26,6 +26,8 @@
 #include "vornui/components/List.hpp"
 #include "vornui/components/ListItem.hpp"
 
+#include "ToolkitStage.hpp"
+
 namespace {
 
 using platform::make;
@@ -43,19 +45,8 @@ Value entries(int count = ITEMS) {
     return Value(a);
 }
 
-struct Scene {
-    std::unique_ptr<platform::MainLoop> loop;
+struct Scene : bench::ToolkitStage {
     Value items = entries();
-
-    Scene() {
-        loop = std::make_unique<platform::MainLoop>(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
-        loop->stage()->setScaleMode(platform::Stage::NO_SCALE);
-        loop->stage()->setAlign("TL");
-        VornUI::reset();
-        VornUI::init(loop->stage(), std::make_shared<vornui::VornTheme>("minLength"));
-        loop->advance(0);
-    }
-    ~Scene() { VornUI::reset(); }
 
     std::shared_ptr<List> build() {
         auto list = make<List>(items);

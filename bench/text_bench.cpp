@@ -23,6 +23,8 @@
 #include "vornui/components/Label.hpp"
 #include "vornui/components/TextArea.hpp"
 
+#include "ToolkitStage.hpp"
+
 namespace {
 
 using platform::make;
@@ -45,19 +47,7 @@ BENCHMARK(BM_WrapUnbrokenParagraph)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-struct Scene {
-    std::unique_ptr<platform::MainLoop> loop;
-    Scene() {
-        loop = std::make_unique<platform::MainLoop>(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
-        loop->stage()->setScaleMode(platform::Stage::NO_SCALE);
-        loop->stage()->setAlign("TL");
-        VornUI::reset();
-        VornUI::init(loop->stage(), std::make_shared<vornui::VornTheme>("minLength"));
-        loop->advance(0);
-    }
-    ~Scene() { VornUI::reset(); }
-    platform::Input& input() { return platform::Input::of(*loop); }
-};
+using Scene = bench::ToolkitStage;
 
 void BM_PasteAndEditInTextArea(benchmark::State& state) {
     Scene scene;
