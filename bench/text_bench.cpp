@@ -74,36 +74,29 @@ void BM_PasteAndEditInTextArea(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteAndEditInTextArea)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_StoryTurnWithLongName(benchmark::State& state) {
+// Turns of a story panel whose three lines each name a member called `name`;
+// the story grows by a turn each iteration.
+void storyTurns(benchmark::State& state, const std::string& name) {
     Scene scene;
     auto story = make<vornui::components::Label>(std::string());
     story->setSize(900, 400);
     story->setWordWrap(true);
     story->setMultiline(true);
     scene.loop->stage()->addChild(story);
-    const std::string name(64 * 1024, 'n');
-    // The story grows by a turn's three lines each iteration.
     for (auto _ : state) {
         for (int line = 0; line < 3; ++line) story->appendText(name + " 走进了洞穴。\n");
         scene.loop->runFrame();
     }
+}
+
+void BM_StoryTurnWithLongName(benchmark::State& state) {
+    storyTurns(state, std::string(64 * 1024, 'n'));
     state.counters["lines_per_turn"] = 3;
 }
 BENCHMARK(BM_StoryTurnWithLongName)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same turn with a name of ordinary length, for comparison.
-void BM_StoryTurnWithShortName(benchmark::State& state) {
-    Scene scene;
-    auto story = make<vornui::components::Label>(std::string());
-    story->setSize(900, 400);
-    story->setWordWrap(true);
-    story->setMultiline(true);
-    scene.loop->stage()->addChild(story);
-    for (auto _ : state) {
-        for (int line = 0; line < 3; ++line) story->appendText("石头 走进了洞穴。\n");
-        scene.loop->runFrame();
-    }
-}
+void BM_StoryTurnWithShortName(benchmark::State& state) { storyTurns(state, "石头"); }
 BENCHMARK(BM_StoryTurnWithShortName)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
