@@ -17,10 +17,13 @@ constexpr double CSS_DPI = 96;
 
 WebBackend* current = nullptr;
 
-// The turns that composited a frame, as the page plays: their count and time.
+// The turns that composited a frame, as the page plays: their count, time
+// and the pixels they put on the canvas, over the window's pixels.
 struct FrameTimes {
     uint64_t frames = 0;
     double ms = 0;
+    double damaged = 0;
+    double started = 0;
 } played;
 
 // The page's script (web/kaldora-page.js) owns the canvas and the hidden
@@ -64,7 +67,7 @@ void WebBackend::attach(MainLoop& loop) {
     EM_ASM({ Module.kaldoraMeasure(); });
 }
 
-double WebBackend::now() { return emscripten_get_now(); }
+double WebBackend::now() { return emscripten_get_now() + clockShift_; }
 
 // Events were handed to the input as they came.
 void WebBackend::pumpEvents(MainLoop&) { actOnRequests(); }
@@ -196,6 +199,19 @@ void WebBackend::actOnRequests() {
                             (bottom - top) / pixelRatio_);
 }
 
+double WebBackend::timeFramesBackToBack(int n) {
+    if (!loop_) return 0;
+    played = {0, 0, 0, emscripten_get_now()};
+    for (int i = 0; i < n; ++i) {
+        clockShift_ += 1000.0 / 60;
+        const double start = emscripten_get_now();
+        loop_->runFrame();
+        played.ms += emscripten_get_now() - start;
+        ++played.frames;
+    }
+    return played.ms / n;
+}
+
 double WebBackend::timeFrames(int n) {
     if (!loop_) return 0;
     const double start = emscripten_get_now();
@@ -229,6 +245,8 @@ void WebBackend::presentChanged(cairo_surface_t* frame, const std::vector<PixelR
         corners.insert(corners.end(), {r.x, r.y, r.width, r.height});
     }
     if (corners.empty()) return;
+    for (size_t i = 0; i < corners.size(); i += 4)
+        played.damaged += double(corners[i + 2]) * corners[i + 3] / (double(width) * height);
     kaldora_page_put_frame(rgba_.data(), width, height, corners.data(), static_cast<int>(corners.size() / 4));
 }
 
@@ -298,13 +316,28 @@ EMSCRIPTEN_KEEPALIVE double kaldora_web_frame_ms(int n) {
     if (!platform::current || n <= 0) return 0;
     return platform::current->timeFrames(n);
 }
-// The mean milliseconds of the turns that composited a frame since the
-// last call (0 when none did): frames as played, only their changes drawn.
-EMSCRIPTEN_KEEPALIVE double kaldora_web_played_frame_ms() {
-    const double mean = platform::played.frames ? platform::played.ms / static_cast<double>(platform::played.frames) : 0;
-    platform::played = {};
-    return mean;
+// For measuring: n frames as played, but back to back, the loop's clock
+// moved on by a 60th of a second before each; the mean milliseconds. They
+// replace the figures of kaldora_web_played.
+EMSCRIPTEN_KEEPALIVE double kaldora_web_frames_back_to_back_ms(int n) {
+    if (!platform::current || n <= 0) return 0;
+    return platform::current->timeFramesBackToBack(n);
 }
+// The turns that composited a frame since the last reset, as played (only
+// their changes drawn): 0, their mean milliseconds; 1, how many there were;
+// 2, the mean share of the window they put on the canvas; 3, the
+// milliseconds since the reset.
+EMSCRIPTEN_KEEPALIVE double kaldora_web_played(int figure) {
+    const double frames = static_cast<double>(platform::played.frames);
+    switch (figure) {
+        case 0: return frames ? platform::played.ms / frames : 0;
+        case 1: return frames;
+        case 2: return frames ? platform::played.damaged / frames : 0;
+        case 3: return emscripten_get_now() - platform::played.started;
+        default: return 0;
+    }
+}
+EMSCRIPTEN_KEEPALIVE void kaldora_web_played_reset() { platform::played = {0, 0, 0, emscripten_get_now()}; }
 EMSCRIPTEN_KEEPALIVE void kaldora_web_blur() {
     if (!platform::current) return;
     platform::current->blur();
