@@ -61,29 +61,28 @@ class IsolatedSite(http.server.SimpleHTTPRequestHandler):
 def browser_frame(site, seconds, profile=None):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(IsolatedSite, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    if True:
-        browser = Chromium(extra_flags=os.environ.get('KALDORA_CHROMIUM_FLAGS', '').split())
-        try:
-            host = f"127.0.0.1:{server.server_address[1]}"
-            page = play_web.open_page(browser, f"http://{host}/?seed=3&offline=1", 1136, 640, 1, False)
-            if not page.evaluate("crossOriginIsolated"):
-                raise RuntimeError("the page is not isolated: its clock is coarse")
-            play_web.start_game(page)
-            time.sleep(0.5)  # the panel's fade is over
-            if profile:
-                page.call("Profiler.enable")
-                page.call("Profiler.setSamplingInterval", interval=50)
-                page.call("Profiler.start")
-            paced = play_web.played_frames(page, seconds)
-            if profile:
-                with open(profile, "w") as out:
-                    json.dump(page.call("Profiler.stop")["profile"], out)
-            ms, damaged = page.evaluate(f"[Module._kaldora_web_frames_back_to_back_ms({BACK_TO_BACK}), "
-                                        "Module._kaldora_web_played(2)]")
-            return {"paced": paced, "back to back": {"ms": ms, "damaged": damaged}}
-        finally:
-            browser.close()
-            server.shutdown()
+    browser = Chromium()
+    try:
+        host = f"127.0.0.1:{server.server_address[1]}"
+        page = play_web.open_page(browser, f"http://{host}/?seed=3&offline=1", 1136, 640, 1, False)
+        if not page.evaluate("crossOriginIsolated"):
+            raise RuntimeError("the page is not isolated: its clock is coarse")
+        play_web.start_game(page)
+        time.sleep(0.5)  # the panel's fade is over
+        if profile:
+            page.call("Profiler.enable")
+            page.call("Profiler.setSamplingInterval", interval=50)
+            page.call("Profiler.start")
+        paced = play_web.played_frames(page, seconds)
+        if profile:
+            with open(profile, "w") as out:
+                json.dump(page.call("Profiler.stop")["profile"], out)
+        ms, damaged = page.evaluate(f"[Module._kaldora_web_frames_back_to_back_ms({BACK_TO_BACK}), "
+                                    "Module._kaldora_web_played(2)]")
+        return {"paced": paced, "back to back": {"ms": ms, "damaged": damaged}}
+    finally:
+        browser.close()
+        server.shutdown()
 
 
 def desktop_frame(game_bench):
@@ -147,6 +146,9 @@ def main():
             ms = statistics.median(r[kind]["ms"] for r in figures)
             damaged = statistics.median(r[kind]["damaged"] for r in figures)
             line = f"{name}: {ms * 1000:.0f} us a frame (median of {len(figures)}), {100 * damaged:.2f} % of the window drawn"
+            if "shown ms" in figures[0][kind]:
+                shown = statistics.median(r[kind]["shown ms"] for r in figures)
+                line += f", {shown * 1000:.0f} us of it putting them on the canvas"
             if desktop and name != "desktop":
                 ratio = ms / desktop
                 line += f"; {ratio:.1f} x the desktop's: {'met' if ratio <= GOAL_RATIO else 'MISSED'} (goal {GOAL_RATIO} x)"

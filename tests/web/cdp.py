@@ -19,9 +19,9 @@ class Chromium:
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
              "--remote-debugging-port=0"]
 
-    def __init__(self, binary="chromium", extra_flags=()):
+    def __init__(self, binary="chromium"):
         self.profile = tempfile.mkdtemp(prefix="kaldora-chromium-")
-        flags = list(self.FLAGS) + list(extra_flags) + ["--user-data-dir=" + self.profile]
+        flags = list(self.FLAGS) + ["--user-data-dir=" + self.profile]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # chromium refuses its sandbox to root
         self.process = subprocess.Popen([binary] + flags + ["about:blank"], stdout=subprocess.DEVNULL,

@@ -134,11 +134,12 @@ def start_game(page):
 
 def played_frames(page, seconds):
     """The frames the page composites as it plays for `seconds`: mean ms,
-    frames per second, mean share of the window drawn."""
+    frames per second, mean share of the window drawn, mean ms of it spent
+    putting the pixels on the canvas."""
     page.evaluate("Module._kaldora_web_played_reset()")
     time.sleep(seconds)
-    ms, frames, damaged, elapsed = page.evaluate("[0, 1, 2, 3].map(f => Module._kaldora_web_played(f))")
-    return {"ms": ms, "fps": frames * 1000 / elapsed, "damaged": damaged}
+    ms, frames, damaged, elapsed, shown = page.evaluate("[0, 1, 2, 3, 4].map(f => Module._kaldora_web_played(f))")
+    return {"ms": ms, "fps": frames * 1000 / elapsed, "damaged": damaged, "shown ms": shown}
 
 
 def play(page, measure):

@@ -70,7 +70,7 @@ private:
     double pixelRatio_ = 1;
     // How far the loop's clock is ahead of the page's (frames run back to back).
     double clockShift_ = 0;
-    std::vector<unsigned char> rgba_;
+    std::vector<uint32_t> rgba_;  // the canvas's pixels, as it takes them
     std::set<int64_t> touches_;
     bool handShown_ = false;
     bool textInputShown_ = false;
