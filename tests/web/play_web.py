@@ -5,7 +5,8 @@ alone, and the story it told must be the terminal edition's for the same
 seed and choices, with the result stored in the service. Also prints the
 figures of the page: bytes of the first load, time to the name screen,
 the cost of a mid-game frame, the page's memory; with --out it keeps
-screenshots (name screen, a day, phone and desktop sizes).
+screenshots (name screen, a day, phone and desktop sizes), and with
+--kaldora it compares the name screen and a day's frame with the desktop's.
 
   play_web.py --site DIR --leaderboard BIN --text BIN [--seed N] [--out DIR]
 """
@@ -32,6 +33,9 @@ CHOICES = "ASQQAWSAWQASAWSQAAWSAQSWASWQAW"
 # (hiding), house (resting).
 PLACES = {"A": (400, 450), "S": (750, 400), "Q": (300, 100), "W": (800, 100)}
 NAME_INPUT, START_BUTTON, CONTINUE_BUTTON, ACTION_BUTTON = (568, 420), (568, 487), (568, 596), (568, 320)
+# The day frame compared with the desktop's: the field after this many
+# choices (in the third day), the story panel closed.
+DAY_AFTER = 6
 
 
 class Service:
@@ -142,27 +146,65 @@ def played_frames(page, seconds):
     return {"ms": ms, "fps": frames * 1000 / elapsed, "damaged": damaged, "shown ms": shown}
 
 
-def play(page, measure):
-    """The game by touch; `measure(page)` runs once on the field, before the first choice."""
+def play(page, measure, on_day=None):
+    """The game by touch; `measure(page)` runs once on the field, before the
+    first choice, `on_day(page)` after DAY_AFTER choices."""
     start_game(page)
     measure(page)
-    for choice in CHOICES:
+    for done, choice in enumerate(CHOICES, 1):
         page.tap(*PLACES[choice])
         time.sleep(0.15)
         page.tap(*ACTION_BUTTON)
         time.sleep(0.25)
         page.tap(*CONTINUE_BUTTON)
         time.sleep(0.25)
+        if done == DAY_AFTER and on_day:
+            time.sleep(0.75)  # the panel has faded
+            on_day(page)
     time.sleep(1.5)  # the result is posted and its answer shown
 
 
-def compare_name_screens(binary, seed, folder, out):
-    desktop = os.path.join(out, "desktop-name-screen.png")
-    subprocess.run([binary, "--headless", "--offline", "--seed", str(seed), "--screenshot", desktop], check=True,
-                   env=dict(os.environ, KALDORA_DATA_DIR=os.path.join(folder, "desktop-data")), timeout=60)
-    differ, strongly = png.differing_pixels(png.read(desktop), png.read(os.path.join(out, "web-name-screen.png")))
-    print(f"name screen, browser against desktop at 1136 x 640: {differ} pixels differ, {strongly} of them by more "
-          "than 64 in a channel")
+def desktop_day_script():
+    """The desktop's input script for the browser's steps up to the day frame."""
+    lines = ["wait 1500", "tap %d %d" % NAME_INPUT, "wait 200", "type " + NAME, "wait 200",
+             "tap %d %d" % START_BUTTON, "wait 1500", "tap %d %d" % CONTINUE_BUTTON, "wait 300"]
+    for choice in CHOICES[:DAY_AFTER]:
+        lines += ["tap %d %d" % PLACES[choice], "wait 150", "tap %d %d" % ACTION_BUTTON, "wait 250",
+                  "tap %d %d" % CONTINUE_BUTTON, "wait 250"]
+    return "\n".join(lines + ["wait 750"]) + "\n"
+
+
+def desktop_screenshot(binary, leaderboard, seed, folder, path, script=None):
+    """The desktop game's frame (headless) at the browser's size: the name
+    screen, or where `script` leaves it, against a fresh service of its own."""
+    data = tempfile.mkdtemp(prefix="desktop-", dir=folder)
+    service = Service(leaderboard, data)
+    try:
+        args = [binary, "--headless", "--server", service.host, "--seed", str(seed), "--screenshot", path]
+        if script:
+            with open(os.path.join(data, "script.txt"), "w") as f:
+                f.write(script)
+            args += ["--script", os.path.join(data, "script.txt")]
+        subprocess.run(args, check=True, env=dict(os.environ, KALDORA_DATA_DIR=data), timeout=120,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        service.close()
+
+
+def compare_frames(what, desktop, web, out):
+    """Prints how many pixels and where the browser's frame differs from the
+    desktop's, and keeps an image of it (the differing pixels in red)."""
+    a, b = png.read(desktop), png.read(web)
+    differ, strongly = png.differing_pixels(a, b)
+    total = len(a) * len(a[0])
+    print(f"{what}, browser against desktop at {len(a[0])} x {len(a)}: {differ} of {total} pixels differ "
+          f"({100 * differ / total:.2f} %), {strongly} of them by more than 64 in a channel")
+    regions = png.differing_regions(a, b)
+    for left, top, right, bottom, count in regions[:8]:
+        print(f"  {count:6d} px in x {left}-{right}, y {top}-{bottom}")
+    if len(regions) > 8:
+        print(f"  {sum(r[4] for r in regions[8:])} px in {len(regions) - 8} smaller regions")
+    png.write_difference(os.path.join(out, what.replace(" ", "-") + "-difference.png"), a, b)
 
 
 def main():
@@ -173,7 +215,8 @@ def main():
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--seed", type=int, default=3)
     parser.add_argument("--out")
-    parser.add_argument("--kaldora", help="the desktop game: its name screen is compared with the browser's")
+    parser.add_argument("--kaldora", help="the desktop game: its name screen and day frame (headless) are compared "
+                        "with the browser's (with --out)")
     o = parser.parse_args()
     if o.out:
         os.makedirs(o.out, exist_ok=True)
@@ -195,8 +238,6 @@ def main():
             to_name = page.evaluate("Module.kaldoraNameScreenAt")
             if o.out:
                 page.screenshot(os.path.join(o.out, "web-name-screen.png"))
-                if o.kaldora:
-                    compare_name_screens(o.kaldora, o.seed, folder, o.out)
             figures = {}
 
             def measure(p):
@@ -205,7 +246,11 @@ def main():
                 if o.out:
                     p.screenshot(os.path.join(o.out, "web-mid-game.png"))
 
-            play(page, measure)
+            def day(p):
+                if o.out:
+                    p.screenshot(os.path.join(o.out, "web-day.png"))
+
+            play(page, measure, day)
             frame_ms = figures["frame_ms"]
             memory = page.evaluate("({heap: Module.HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0})")
             transcript = "\n".join(page.evaluate("window.kaldoraTranscript")) + "\n"
@@ -230,6 +275,11 @@ def main():
             print(f"mid-game frame at 1136 x 640: {played}; {frame_ms:.2f} ms composited and shown whole")
             print(f"page memory after a game: wasm heap {memory['heap'] / 1048576:.1f} MiB, "
                   f"JS heap {memory['js'] / 1048576:.1f} MiB")
+            if o.out and o.kaldora:
+                for what, script in (("name screen", None), ("day", desktop_day_script())):
+                    shot = os.path.join(o.out, "desktop-" + what.replace(" ", "-") + ".png")
+                    desktop_screenshot(o.kaldora, o.leaderboard, o.seed, folder, shot, script)
+                    compare_frames(what, shot, os.path.join(o.out, "web-" + what.replace(" ", "-") + ".png"), o.out)
             if o.out:
                 for name, width, height, ratio, mobile in (("phone-390x844@3", 390, 844, 3, True),
                                                            ("desktop-1920x1080", 1920, 1080, 1, False)):
