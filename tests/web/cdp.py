@@ -105,6 +105,25 @@ class Page:
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    def click(self, x, y):
+        """A left click of the mouse, the pointer moved there first."""
+        self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=buttons, clickCount=1)
+
+    def press(self, letter):
+        """A press of a letter key (down, its character, up), as a keyboard makes it."""
+        code = ord(letter.upper())
+        self.call("Input.dispatchKeyEvent", type="keyDown", key=letter.lower(), code="Key" + letter.upper(),
+                  windowsVirtualKeyCode=code, text=letter.lower())
+        self.call("Input.dispatchKeyEvent", type="keyUp", key=letter.lower(), code="Key" + letter.upper(),
+                  windowsVirtualKeyCode=code)
+
+    def compose(self, text):
+        """An input method's text under way in the focused field (begun or
+        changed); Input.insertText then commits what was chosen for it."""
+        self.call("Input.imeSetComposition", text=text, selectionStart=len(text), selectionEnd=len(text))
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as out:

@@ -36,6 +36,9 @@ NAME_INPUT, START_BUTTON, CONTINUE_BUTTON, ACTION_BUTTON = (568, 420), (568, 487
 # The day frame compared with the desktop's: the field after this many
 # choices (in the third day), the story panel closed.
 DAY_AFTER = 6
+# The choices (counted from 1) made by mouse and by key instead of touch
+# (the third and fourth, hiding by day, change nothing).
+BY_MOUSE, BY_KEY = 2, 5
 
 
 class Service:
@@ -124,16 +127,36 @@ def bytes_loaded(browser):
                if e.get("method") == "Network.loadingFinished")
 
 
-def start_game(page):
-    """From the name screen to the field by touch, the opening story closed."""
+def start_game(page, compose=False):
+    """From the name screen to the field by touch, the opening story closed.
+    The name is typed as a phone's keyboard does, or with compose composed
+    as an input method does; then whether the field showed the text under
+    way (False if it did not)."""
     page.tap(*NAME_INPUT)
     time.sleep(0.2)
-    page.call("Input.insertText", text=NAME)  # what a phone's keyboard types into the focused field
+    shown = True
+    if compose:
+        before = name_field(page)
+        for step in ("x", "xiao", "xiaoming"):  # the text under way...
+            page.compose(step)
+        time.sleep(0.2)
+        shown = name_field(page) != before
+        page.call("Input.insertText", text=NAME)  # ...and the characters chosen for it
+    else:
+        page.call("Input.insertText", text=NAME)
     time.sleep(0.2)
     page.tap(*START_BUTTON)
     time.sleep(1.5)  # the screens slide; the tribe is fetched
     page.tap(*CONTINUE_BUTTON)
     time.sleep(0.3)
+    return shown
+
+
+def name_field(page):
+    """The name field's pixels as a PNG."""
+    x, y = NAME_INPUT
+    return page.call("Page.captureScreenshot", format="png", clip={"x": x - 150, "y": y - 25, "width": 300,
+                                                                    "height": 50, "scale": 1})["data"]
 
 
 def played_frames(page, seconds):
@@ -147,21 +170,28 @@ def played_frames(page, seconds):
 
 
 def play(page, measure, on_day=None):
-    """The game by touch; `measure(page)` runs once on the field, before the
-    first choice, `on_day(page)` after DAY_AFTER choices."""
-    start_game(page)
+    """The game by touch, but for the name, composed by an input method, and
+    a choice made by mouse and one by key; `measure(page)` runs once on the
+    field, before the first choice, `on_day(page)` after DAY_AFTER choices.
+    Whether the name field showed the composition."""
+    composed = start_game(page, compose=True)
     measure(page)
     for done, choice in enumerate(CHOICES, 1):
-        page.tap(*PLACES[choice])
-        time.sleep(0.15)
-        page.tap(*ACTION_BUTTON)
+        if done == BY_KEY:
+            page.press(choice)  # the place's key makes the choice at once
+        else:
+            point = page.click if done == BY_MOUSE else page.tap
+            point(*PLACES[choice])
+            time.sleep(0.15)
+            point(*ACTION_BUTTON)
         time.sleep(0.25)
-        page.tap(*CONTINUE_BUTTON)
+        (page.click if done == BY_MOUSE else page.tap)(*CONTINUE_BUTTON)
         time.sleep(0.25)
         if done == DAY_AFTER and on_day:
             time.sleep(0.75)  # the panel has faded
             on_day(page)
     time.sleep(1.5)  # the result is posted and its answer shown
+    return composed
 
 
 def desktop_day_script():
@@ -250,7 +280,8 @@ def main():
                 if o.out:
                     p.screenshot(os.path.join(o.out, "web-day.png"))
 
-            play(page, measure, day)
+            if not play(page, measure, day):
+                failures.append("the name field did not show the text under composition")
             frame_ms = figures["frame_ms"]
             memory = page.evaluate("({heap: Module.HEAPU8.length, js: performance.memory ? performance.memory.usedJSHeapSize : 0})")
             transcript = "\n".join(page.evaluate("window.kaldoraTranscript")) + "\n"
