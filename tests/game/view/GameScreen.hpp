@@ -36,7 +36,13 @@ protected:
         if (silentFd_ >= 0) ::close(silentFd_);
     }
 
+    // A new run of the program on a stage of that size, the player named "小明".
     void open(int width, int height) {
+        start(width, height);
+        manager::GameManager::setPlayerName("小明");
+    }
+    // A new run on whatever the local store's file holds.
+    void start(int width, int height) {
         vornui::VornUI::reset();
         loop_.reset();
         model::seedRandomStreams(11);
@@ -46,7 +52,6 @@ protected:
         vornui::VornUI::init(loop_->stage(),
                              std::make_shared<vornui::VornTheme>(vornui::utils::ScaleMethod::MIN_LENGTH));
         app::Settings::current().offline = true;
-        manager::GameManager::setPlayerName("小明");
         manager::GameManager::init();
         manager::Constants::init();
     }
