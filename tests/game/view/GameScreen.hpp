@@ -30,7 +30,6 @@ class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override { open(1136, 640); }
     void TearDown() override {
-        vornui::VornUI::reset();
         loop_.reset();
         app::Settings::current() = {};
         if (silentFd_ >= 0) ::close(silentFd_);
@@ -43,7 +42,6 @@ protected:
     }
     // A new run on whatever the local store's file holds.
     void start(int width, int height) {
-        vornui::VornUI::reset();
         loop_.reset();
         model::seedRandomStreams(11);
         loop_ = std::make_unique<platform::MainLoop>(std::make_unique<platform::HeadlessBackend>(), width, height);

@@ -218,7 +218,6 @@ TEST_F(InputSceneTest, TheFilterRunsUntilNothingChanges) {
 }
 
 TEST_F(InputSceneTest, TheRootShowsTheNameScreenOneSecondAfterStartUp) {
-    vornui::VornUI::reset();
     auto root = Main::start(loop().stage());
     EXPECT_EQ(stage().scaleMode(), platform::Stage::NO_SCALE);
     EXPECT_EQ(stage().align(), "TL");
