@@ -1,8 +1,8 @@
 // What a program keeps for its life belongs to its runtime: one loop fills
 // every registry there is (the back stack, a local store, the embedded
 // pictures, both toolkit roots and the class style functions, the request
-// manager's loaders), and the next loop finds them all empty, with no reset
-// called in between.
+// manager's loaders, the singletons), and the next loop finds them all
+// empty, with no reset called in between.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "../vornui/PictureBytes.hpp"
 #include "ketrane/manager/RequestManager.hpp"
+#include "ketrane/utils/Singleton.hpp"
 #include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/display/Stage.hpp"
@@ -60,6 +61,7 @@ std::string loadPicture(platform::MainLoop& loop) {
 TEST(RuntimeState, TwoProgramsOneAfterAnotherShareNoRegistry) {
     static const std::string picture = vornui_testing::solidPng(4, 4, 0x3366CC);
     auto token = platform::makeLifetimeToken();
+    std::weak_ptr<ketrane::manager::RequestManager> firstSingleton;
     {
         auto first = newProgram();
         BackManager::regFun(Callback::lambda(token, 1, [] {}));
@@ -70,6 +72,8 @@ TEST(RuntimeState, TwoProgramsOneAfterAnotherShareNoRegistry) {
         vornui::components::Component::setClassStyleFactory("test::Styled", [](const auto&) {});
         auto requests = make<ketrane::manager::RequestManager>();
         requests->post(URL, nullptr);
+        firstSingleton = ketrane::utils::getSingleton<ketrane::manager::RequestManager>();
+        ASSERT_EQ(ketrane::utils::getSingleton<ketrane::manager::RequestManager>(), firstSingleton.lock());
 
         ASSERT_EQ(BackManager::size(), 1u);
         ASSERT_EQ(loadPicture(*first), "complete");
@@ -91,6 +95,8 @@ TEST(RuntimeState, TwoProgramsOneAfterAnotherShareNoRegistry) {
     EXPECT_FALSE(vornUI2::components::Button::defaultStyleFactory());
     EXPECT_FALSE(vornui::components::Component::classStyleFactory("test::Styled"));
     EXPECT_FALSE(make<ketrane::manager::RequestManager>()->hasLoader(URL));
+    EXPECT_TRUE(firstSingleton.expired()) << "the first program's singleton went with it";
+    EXPECT_NE(ketrane::utils::getSingleton<ketrane::manager::RequestManager>(), nullptr);
 }
 
 }  // namespace
