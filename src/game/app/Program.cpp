@@ -69,6 +69,7 @@ int runHeadless(const Options& o) {
     auto backend = std::make_unique<platform::HeadlessBackend>();
     platform::HeadlessBackend& shown = *backend;
     platform::MainLoop loop(std::move(backend), o.window.width, o.window.height);
+    applyOptions(o);
     auto root = Main::start(loop.stage());
     int status = 0;
     if (script) {
@@ -111,6 +112,7 @@ int runWindow(const Options& o) {
         return 1;
     }
     platform::MainLoop loop(std::move(backend), o.window.width, o.window.height);
+    applyOptions(o);
     auto root = Main::start(loop.stage());
     if (!o.screenshot.empty()) screenshotWhenReady(loop, root, o.screenshot);
     loop.run();
@@ -139,7 +141,6 @@ int runProgram(const std::vector<std::string>& args) {
         std::cerr << "kaldora: cannot write the transcript " << o.transcript << '\n';
         return 1;
     }
-    applyOptions(o);
     // Stopped when the game ends.
     const auto localLeaderboard = LocalLeaderboard::startForThisGame(o.settings.offline, "kaldora", std::cerr);
     try {

@@ -27,7 +27,6 @@ protected:
     void SetUp() override { open(1136, 640); }
     void TearDown() override {
         close();
-        app::Settings::current() = {};
         if (silentFd_ >= 0) ::close(silentFd_);
     }
 
