@@ -138,6 +138,23 @@ TEST(Runtime, TheNextRuntimeOpensItsLocalStoresAgain) {
     EXPECT_TRUE(again->data()->get("seen").isUndefined());
 }
 
+// The clock is the runtime's: a loop's virtual clock neither starts from
+// nor leaves anything in the runtime around it.
+TEST(Runtime, EachRuntimeHasItsOwnClock) {
+    {
+        Runtime outer;
+        platform::useVirtualClock(5);
+        {
+            auto loop = headlessLoop();
+            loop->advance(100);
+            EXPECT_EQ(platform::milliseconds(), 100);
+        }
+        EXPECT_TRUE(platform::isVirtualClock());
+        EXPECT_EQ(platform::milliseconds(), 5);
+    }
+    EXPECT_FALSE(platform::isVirtualClock()) << "the virtual clock went with its runtime";
+}
+
 TEST(Runtime, ANodeMadeBeforeTheLoopGetsItsFrames) {
     auto early = make<platform::Sprite>();  // no runtime alive: the process-wide one
     int ticks = 0;
