@@ -46,9 +46,11 @@ void offlineAsPlayer() {
 }
 
 void BM_StartupToNameScreen(benchmark::State& state) {
-    offlineAsPlayer();
     for (auto _ : state) {
         platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
+        state.PauseTiming();
+        offlineAsPlayer();  // in the loop's runtime
+        state.ResumeTiming();
         auto root = Main::start(loop.stage(), 0);
         while (!root->initialized()) loop.advance(1);
         loop.runFrame();

@@ -37,9 +37,8 @@ protected:
     }
     // A new run on whatever the local store's file holds.
     void start(int width, int height) {
-        close();
-        model::seedRandomStreams(11);
         HeadlessStageFixture::open(width, height);
+        model::seedRandomStreams(11);
         vornui::VornUI::init(stagePtr(),
                              std::make_shared<vornui::VornTheme>(vornui::utils::ScaleMethod::MIN_LENGTH));
         app::Settings::current().offline = true;

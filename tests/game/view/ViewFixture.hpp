@@ -22,8 +22,8 @@ using test_support::channel;
 class ViewFixture : public test_support::HeadlessStageFixture {
 protected:
     void SetUp() override {
-        model::seedRandomStreams(20241223);
         open(STAGE_WIDTH, STAGE_HEIGHT);
+        model::seedRandomStreams(20241223);
         vornui::VornUI::init(stagePtr(), std::make_shared<vornui::VornTheme>("minLength"));
     }
 };
