@@ -131,6 +131,24 @@ TEST_F(KaldoraWindowSmokeTest, ANameTypedStartClickedAndKeysPressedPlayTurns) {
     EXPECT_NE(transcript.find("--------天亮了--------"), std::string::npos);
 }
 
+// Without a window manager nobody grants F11's full screen: the window
+// keeps its 1136 x 640, and the name screen stays laid out for that, not
+// for the screen's 1280 x 800 (SDL takes the screen's size for the window's).
+TEST_F(KaldoraWindowSmokeTest, FullScreenThatNobodyGrantsKeepsTheLayoutOfTheWindow) {
+    startGame();
+    auto laidOutForTheWindow = [&](const Screenshot& s) {
+        const uint32_t start = at(s, NAME_X, START_Y), links = at(s, 1044, 90), sky = at(s, 20, 20);
+        return blue(start) > red(start) + 100 && blue(links) > red(links) + 100 && blue(sky) > red(sky) + 40;
+    };
+    ASSERT_TRUE(screenShows(laidOutForTheWindow, "before-full-screen"));
+    clickAt(20, 20);
+    for (const char* when : {"after-F11", "after-second-F11"}) {
+        key("F11");
+        std::this_thread::sleep_for(1s);  // the request, the size change and a frame
+        EXPECT_TRUE(screenShows(laidOutForTheWindow, when)) << when;
+    }
+}
+
 // A service that answers both requests at once, for a game to its end.
 test_support::RawHttpServer answeringService() {
     return test_support::RawHttpServer([](const test_support::RawRequest& r) -> test_support::RawResponse {
