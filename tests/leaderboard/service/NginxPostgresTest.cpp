@@ -68,14 +68,18 @@ TEST(NginxPostgresTest, ThreeInstancesLoseNothingWhenOneIsKilledMidLoad) {
 
     // nginx spread the load: the killed instance had stored games.
     EXPECT_NE(instances[1]->log().find("POST /game/kaldora/v1.1/submitPlayer.php 200"), std::string::npos);
-    // At most the submits in flight at the kill fail, as unavailable (nginx
-    // repeats no submit that reached an instance); it sends the rest on.
+    // Only the submits in flight at the kill fail, as unavailable (nginx
+    // repeats no submit that reached an instance), and the few it sends there
+    // before it counts the instance down: a client whose submit failed may
+    // send again at once, and nginx takes the instance out only after
+    // max_fails (3) failures, so up to that many more.
     int failed = 0;
     for (const auto& [status, count] : failures) {
         EXPECT_EQ(status, 503) << count << " submits failed so\n" << nginx.errors();
         failed += count;
     }
-    EXPECT_LE(failed, THREADS) << nginx.errors();
+    constexpr int MAX_FAILS = 3;  // deploy/nginx.conf's upstream servers
+    EXPECT_LE(failed, THREADS + MAX_FAILS) << nginx.errors();
     const std::map<std::string, int> stored = gamesPerPlayer(f.database);
     for (const std::string& guid : acknowledged) EXPECT_EQ(stored.count(guid) ? stored.at(guid) : 0, 1) << guid;
     for (const auto& [guid, count] : stored) EXPECT_EQ(count, 1) << guid << " stored more than once";
