@@ -107,6 +107,10 @@ struct TextLayout::Paragraph {
     double extraX = 0;
     // A run's line (see laidOut): where the text of its layout ends.
     size_t runLayoutEnd = 0;
+    // What its layout is made from, to make it again once released.
+    ParagraphSpan piece{};
+    size_t styleUnit = 0;  // the unit whose style the layout takes
+    bool continuation = false;
 };
 
 TextLayout::TextLayout() = default;
@@ -226,6 +230,7 @@ void TextLayout::build() const {
         }
         textHeight_ -= lines_.back().info.leading;
     }
+    releaseShortLayouts();
     built_ = true;
 }
 
@@ -267,7 +272,7 @@ const TextStyle& TextLayout::paragraphStyle(const ParagraphSpan& span) const {
 void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t from) const {
     const TextStyle& style = paragraphStyle(span);
     if (span.begin == span.end || !wordWrap_) {
-        layOutPiece(style, span, span.breakEnd, false, 0);
+        layOutPiece(style, span.begin, span, span.breakEnd, false, 0);
         return;
     }
     const std::vector<LongRun> runs = longRuns(span, style);
@@ -290,12 +295,13 @@ void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t from) const {
             const LongRun& run = runs[next];
             end = run.begin + run.shape->firstWiderThan(0, toPango(wrapWidth()));
             const ParagraphSpan piece{begin, end, end == span.end ? span.breakEnd : end};
-            begin = layOutPieceBefore(style, piece, begin != span.begin, run.begin);
+            begin = layOutPieceBefore(style, span.begin, piece, begin != span.begin, run.begin);
             if (begin == span.breakEnd) return;
             continue;
         }
         const ParagraphSpan piece{begin, end, end == span.end ? span.breakEnd : end};
-        const size_t after = layOutPiece(style, piece, piece.breakEnd, begin != span.begin, end == span.end ? 0 : 2);
+        const size_t after =
+            layOutPiece(style, span.begin, piece, piece.breakEnd, begin != span.begin, end == span.end ? 0 : 2);
         if (end == span.end) return;
         if (after == begin) {
             pieceBytes *= 4;  // fewer than three lines in a piece: take more
@@ -379,10 +385,10 @@ size_t TextLayout::addRunLine(const LongRun& run, size_t begin, const TextStyle&
     return info.end;
 }
 
-size_t TextLayout::layOutPieceBefore(const TextStyle& style, const ParagraphSpan& piece, bool continuation,
-                                     size_t runBegin) const {
+size_t TextLayout::layOutPieceBefore(const TextStyle& style, size_t styleUnit, const ParagraphSpan& piece,
+                                     bool continuation, size_t runBegin) const {
     const size_t first = lines_.size();
-    layOutPiece(style, piece, piece.breakEnd, continuation, 0);
+    layOutPiece(style, styleUnit, piece, piece.breakEnd, continuation, 0);
     size_t keep = first + 1;  // the first line starts at the piece's start, before the run
     while (keep < lines_.size() && lines_[keep].info.begin < runBegin) ++keep;
     const size_t next = keep < lines_.size() ? lines_[keep].info.begin : piece.breakEnd;
@@ -393,24 +399,51 @@ size_t TextLayout::layOutPieceBefore(const TextStyle& style, const ParagraphSpan
 // A run's line is laid out alone: its characters and as many after them as
 // make more than fits, which pango breaks where the line ends, drawing the
 // hyphen as it draws it in the whole paragraph.
+// A released paragraph's layout is made again as it was, and its lines
+// take their pango lines from it.
 const TextLayout::Line& TextLayout::laidOut(size_t index) const {
     Line& l = lines_[index];
     if (l.pango) return l;
     Paragraph& p = paragraphs_[l.paragraph];
-    const ParagraphSpan span{l.info.begin, p.runLayoutEnd, p.runLayoutEnd};
-    p.layout.reset(paragraphLayout(content_.styleAt(l.info.begin), span, true));
-    l.pango = pango_layout_get_line_readonly(p.layout.get(), 0);
+    if (p.runLayoutEnd > 0) {
+        const ParagraphSpan span{l.info.begin, p.runLayoutEnd, p.runLayoutEnd};
+        p.layout.reset(paragraphLayout(content_.styleAt(l.info.begin), span, true));
+        l.pango = pango_layout_get_line_readonly(p.layout.get(), 0);
+        return l;
+    }
+    p.layout.reset(paragraphLayout(content_.styleAt(p.styleUnit), p.piece, p.continuation));
+    size_t first = index;
+    while (first > 0 && lines_[first - 1].paragraph == l.paragraph) --first;
+    PangoLayoutIter* iter = pango_layout_get_iter(p.layout.get());
+    for (size_t i = first; i < lines_.size() && lines_[i].paragraph == l.paragraph; ++i) {
+        lines_[i].pango = pango_layout_iter_get_line_readonly(iter);
+        if (!pango_layout_iter_next_line(iter)) break;
+    }
+    pango_layout_iter_free(iter);
     return l;
 }
 
-size_t TextLayout::layOutPiece(const TextStyle& style, const ParagraphSpan& piece, size_t lastLineEnd,
-                               bool continuation, size_t dropLines) const {
+// A short text (a label, a list's cell) keeps no pango layout once it is
+// measured: thousands are measured and few are drawn, and what is drawn or
+// asked about is laid out again. Empty paragraphs share their layouts.
+void TextLayout::releaseShortLayouts() const {
+    if (display_.size() > KEEP_LAYOUTS_FROM) return;
+    for (Line& l : lines_) {
+        Paragraph& p = paragraphs_[l.paragraph];
+        if (p.runLayoutEnd > 0 || p.piece.begin == p.piece.end) continue;
+        l.pango = nullptr;
+        p.layout.reset();
+    }
+}
+
+size_t TextLayout::layOutPiece(const TextStyle& style, size_t styleUnit, const ParagraphSpan& piece,
+                               size_t lastLineEnd, bool continuation, size_t dropLines) const {
     // Only the paragraph's first line takes a positive indent; a negative
     // one indents every later line.
     const double extraX = continuation ? std::max(-style.indent, 0.0) : 0;
     PangoLayout* layout = piece.begin == piece.end ? emptyParagraph(style) : paragraphLayout(style, piece, continuation);
-    paragraphs_.push_back(
-        {std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), displayByte(piece.begin), style.align, extraX});
+    paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), displayByte(piece.begin),
+                           style.align, extraX, 0, piece, styleUnit, continuation});
     const size_t first = lines_.size();
     addLines(paragraphs_.size() - 1, lastLineEnd, style);
     const size_t made = lines_.size() - first;

@@ -146,8 +146,8 @@ private:
     // Lays out one piece of a paragraph and keeps its lines but the last
     // `dropLines`; gives the unit the next piece starts at (the piece's
     // begin when it made no more lines than it drops).
-    size_t layOutPiece(const TextStyle& style, const ParagraphSpan& piece, size_t lastLineEnd, bool continuation,
-                       size_t dropLines) const;
+    size_t layOutPiece(const TextStyle& style, size_t styleUnit, const ParagraphSpan& piece, size_t lastLineEnd,
+                       bool continuation, size_t dropLines) const;
     // A long run of letters and digits in the displayed text (units).
     struct LongRun {
         size_t begin, end;
@@ -161,8 +161,11 @@ private:
     // Lays out a piece that ends inside a long run starting at `runBegin`
     // and keeps the lines that start before it; gives where the first line
     // dropped started.
-    size_t layOutPieceBefore(const TextStyle& style, const ParagraphSpan& piece, bool continuation,
+    size_t layOutPieceBefore(const TextStyle& style, size_t styleUnit, const ParagraphSpan& piece, bool continuation,
                              size_t runBegin) const;
+    // Texts of fewer bytes drop their pango layouts once measured.
+    static constexpr size_t KEEP_LAYOUTS_FROM = 256;
+    void releaseShortLayouts() const;
     // The line, with its pango line made if it has none yet.
     const Line& laidOut(size_t index) const;
     double wrapWidth() const;
