@@ -96,7 +96,6 @@ struct DisplayObject::Seldom {
     ColorTransform colorTransform;
     std::vector<std::shared_ptr<BitmapFilter>> filters;
     std::optional<Box> scrollRect;
-    std::optional<Box> scale9Grid;
     CoverMemo coverMemo;
 };
 
@@ -273,7 +272,6 @@ const std::vector<std::shared_ptr<BitmapFilter>>& DisplayObject::filtersRef() co
 
 const std::optional<Box>& DisplayObject::scrollRectRef() const { return seldom_ ? seldom_->scrollRect : NO_BOX; }
 
-const std::optional<Box>& DisplayObject::scale9GridRef() const { return seldom_ ? seldom_->scale9Grid : NO_BOX; }
 
 DisplayObject::CoverMemo& DisplayObject::coverMemo() const { return seldom().coverMemo; }
 
@@ -297,6 +295,10 @@ std::shared_ptr<ColorTransform> DisplayObject::colorTransform() const {
 }
 
 void DisplayObject::setColorTransform(const ColorTransform& ct) {
+    if (!seldom_ && ct.isIdentity()) {
+        appearanceChanged();
+        return;
+    }
     auto& c = seldom().colorTransform;
     c.redMultiplier = ct.redMultiplier, c.greenMultiplier = ct.greenMultiplier;
     c.blueMultiplier = ct.blueMultiplier, c.alphaMultiplier = ct.alphaMultiplier;
@@ -337,7 +339,7 @@ std::shared_ptr<Rectangle> DisplayObject::scale9Grid() const {
 }
 
 void DisplayObject::setScale9Grid(const std::shared_ptr<Rectangle>& grid) {
-    if (seldom_ || grid) seldom().scale9Grid = toBox(grid);
+    scale9Grid_ = toBox(grid);
     appearanceChanged();
 }
 

@@ -129,7 +129,7 @@ public:
     // along one axis and the centre along both. None: plain scaling.
     std::shared_ptr<Rectangle> scale9Grid() const;
     void setScale9Grid(const std::shared_ptr<Rectangle>& grid);
-    const std::optional<Box>& scale9GridRef() const;
+    const std::optional<Box>& scale9GridRef() const { return scale9Grid_; }
 
     // --- Tree -------------------------------------------------------------
     std::shared_ptr<DisplayObjectContainer> parent() const { return parent_.lock(); }
@@ -243,9 +243,11 @@ private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     bool visible_ = true;
     std::string name_;
+    // Every skin has one.
+    std::optional<Box> scale9Grid_;
     // What most nodes never have (a colour transform or alpha, filters, a
-    // scroll rectangle, a nine-slice grid) and the renderer's memo of nodes
-    // drawn, made on first use: a list holds thousands of nodes.
+    // scroll rectangle) and the renderer's memo of nodes drawn, made on
+    // first use: a list holds thousands of nodes.
     struct Seldom;
     Seldom& seldom() const;
     mutable std::unique_ptr<Seldom> seldom_;
