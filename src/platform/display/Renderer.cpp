@@ -157,6 +157,15 @@ const DamageRegion& Renderer::renderChanges(const Stage& stage, cairo_surface_t*
     return damage_;
 }
 
+bool Renderer::windowCovered(const Stage& stage, int width, int height) {
+    const auto* shown = stage.shownChildNodes();
+    if (!shown) return false;
+    const cairo_matrix_t matrix = stage.renderMatrix();
+    const Box window = Box::of(0, 0, width, height);
+    return std::any_of(shown->begin(), shown->end(),
+                       [&](const DisplayObject* child) { return encloses(coverOf(*child, matrix, 1), window); });
+}
+
 void Renderer::composite(const Stage& stage, cairo_surface_t* target) {
     ++pass_;
     coveredNodes_ = 0;
