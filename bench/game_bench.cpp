@@ -53,9 +53,6 @@ void BM_StartupToNameScreen(benchmark::State& state) {
         while (!root->initialized()) loop.advance(1);
         loop.runFrame();
         benchmark::DoNotOptimize(loop.frameSurface());
-        state.PauseTiming();
-        vornui::VornUI::reset();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StartupToNameScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -78,7 +75,6 @@ struct RunningGame {
     }
     ~RunningGame() {
         screen->preDestroy();
-        vornui::VornUI::reset();
     }
     platform::MainLoop loop;
     std::shared_ptr<view::GameView> screen;

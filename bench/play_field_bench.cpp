@@ -52,7 +52,6 @@ void BM_PlayFieldFrame(benchmark::State& state) {
         loop.runFrame();
     }
     frames->destroy();
-    vornui::VornUI::reset();
 }
 BENCHMARK(BM_PlayFieldFrame)->Unit(benchmark::kMicrosecond);
 

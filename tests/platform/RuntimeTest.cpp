@@ -21,6 +21,7 @@
 #include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/loop/Tween.hpp"
+#include "platform/store/LocalStore.hpp"
 
 namespace {
 
@@ -119,6 +120,22 @@ TEST(Runtime, TheNextRuntimeStartsWithEmptyCaches) {
     EXPECT_EQ(platform::RenderCache::instance().surfaces(), 0u);
     EXPECT_EQ(platform::RenderCache::instance().bytes(), 0u);
     EXPECT_EQ(platform::TextLayout::sharedEmptyLayouts(), 0u);
+}
+
+// A store opened in one run is read again in the next: what the first
+// changed and never flushed is not there.
+TEST(Runtime, TheNextRuntimeOpensItsLocalStoresAgain) {
+    std::shared_ptr<platform::LocalStore> first;
+    {
+        Runtime run;
+        first = platform::LocalStore::open("runtime-test-unflushed");
+        first->data()->set("seen", true);
+        EXPECT_EQ(platform::LocalStore::open("runtime-test-unflushed"), first) << "one store a name in a run";
+    }
+    Runtime next;
+    auto again = platform::LocalStore::open("runtime-test-unflushed");
+    EXPECT_NE(again, first);
+    EXPECT_TRUE(again->data()->get("seen").isUndefined());
 }
 
 TEST(Runtime, ANodeMadeBeforeTheLoopGetsItsFrames) {

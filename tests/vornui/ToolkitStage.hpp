@@ -17,16 +17,13 @@ namespace vornui_testing {
 
 class ToolkitStage : public ::testing::Test {
 protected:
-    void TearDown() override {
-        vornui::VornUI::reset();
-        loop_.reset();
-    }
+    // The loop first: the toolkit's roots go with its runtime.
+    void TearDown() override { loop_.reset(); }
 
     // A new stage of that size; the root is initialised on it with a theme
     // of the method, or without a theme for an empty method.
     void open(int width, int height, const std::string& scaleMethod = "minLength",
               platform::HeadlessBackend::Options options = {}) {
-        vornui::VornUI::reset();
         loop_.reset();
         auto backend = std::make_unique<platform::HeadlessBackend>(options);
         backend_ = backend.get();

@@ -22,6 +22,7 @@ struct Options {
     std::string transcript;  // story panels appended here
     std::optional<std::string> server;
     bool help = false;
+    bool check = false;  // only read the flags and settings, start nothing
     std::string usage;  // what --help prints
 };
 

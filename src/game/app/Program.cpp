@@ -134,6 +134,7 @@ int runProgram(const std::vector<std::string>& args) {
         return 0;
     }
     for (const auto& warning : o.window.warnings) std::cerr << "kaldora: " << warning << '\n';
+    if (o.check) return 0;
     if (!o.transcript.empty() && !Transcript::open(o.transcript)) {
         std::cerr << "kaldora: cannot write the transcript " << o.transcript << '\n';
         return 1;

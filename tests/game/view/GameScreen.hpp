@@ -30,14 +30,18 @@ class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override { open(1136, 640); }
     void TearDown() override {
-        vornui::VornUI::reset();
         loop_.reset();
         app::Settings::current() = {};
         if (silentFd_ >= 0) ::close(silentFd_);
     }
 
+    // A new run of the program on a stage of that size, the player named "小明".
     void open(int width, int height) {
-        vornui::VornUI::reset();
+        start(width, height);
+        manager::GameManager::setPlayerName("小明");
+    }
+    // A new run on whatever the local store's file holds.
+    void start(int width, int height) {
         loop_.reset();
         model::seedRandomStreams(11);
         loop_ = std::make_unique<platform::MainLoop>(std::make_unique<platform::HeadlessBackend>(), width, height);
@@ -46,7 +50,6 @@ protected:
         vornui::VornUI::init(loop_->stage(),
                              std::make_shared<vornui::VornTheme>(vornui::utils::ScaleMethod::MIN_LENGTH));
         app::Settings::current().offline = true;
-        manager::GameManager::setPlayerName("小明");
         manager::GameManager::init();
         manager::Constants::init();
     }

@@ -92,21 +92,19 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         setenv("KALDORA_DATA_DIR", dir_.c_str(), 1);
-        platform::LocalStore::forgetOpenStores();
         InputSceneTest::SetUp();
     }
     void TearDown() override {
         InputSceneTest::TearDown();
-        platform::LocalStore::forgetOpenStores();
         std::filesystem::remove_all(dir_);
         if (saved_) setenv("KALDORA_DATA_DIR", saved_->c_str(), 1);
         else unsetenv("KALDORA_DATA_DIR");
     }
     // A new run on whatever the file now is.
     void restartOn(const std::function<void(const std::filesystem::path&)>& makeFile) {
-        platform::LocalStore::forgetOpenStores();
         std::filesystem::remove_all(dir_ / "default.json");
         makeFile(dir_ / "default.json");
+        start(1136, 640);
     }
     std::filesystem::path dir_;
     std::optional<std::string> saved_;
@@ -220,7 +218,6 @@ TEST_F(InputSceneTest, TheFilterRunsUntilNothingChanges) {
 }
 
 TEST_F(InputSceneTest, TheRootShowsTheNameScreenOneSecondAfterStartUp) {
-    vornui::VornUI::reset();
     auto root = Main::start(loop().stage());
     EXPECT_EQ(stage().scaleMode(), platform::Stage::NO_SCALE);
     EXPECT_EQ(stage().align(), "TL");

@@ -35,10 +35,7 @@ protected:
         stage().setAlign("TL");
         vornui::VornUI::init(loop_->stage(), std::make_shared<vornui::VornTheme>("minLength"));
     }
-    void TearDown() override {
-        vornui::VornUI::reset();
-        loop_.reset();
-    }
+    void TearDown() override { loop_.reset(); }
 
     platform::MainLoop& loop() { return *loop_; }
     platform::Stage& stage() { return *loop_->stage(); }
