@@ -23,12 +23,13 @@ namespace {
 // Larger layers are drawn each pass, cut to what is visible, not kept.
 constexpr double MAX_CACHED_LAYER_PIXELS = 2048.0 * 2048.0;
 
-// Bitmap fills are the costly drawings that stay the same from frame to frame.
+// Bitmap fills and text are the costly drawings that stay the same from
+// frame to frame (a name tag beside a bobbing member, drawn again each time
+// the bob's damage overlaps it).
 bool keepsPixels(const DisplayObject& node) {
-    const Graphics* g = node.graphicsSurface();
-    if (!g || node.scrollRectRef() || node.scale9GridRef()) return false;
+    if (node.scrollRectRef() || node.scale9GridRef()) return false;
     const auto* kids = node.childNodes();
-    return (!kids || kids->empty()) && g->hasBitmapFill();
+    return (!kids || kids->empty()) && node.drawingWorthKeeping();
 }
 
 bool opaque(cairo_surface_t* surface) {
