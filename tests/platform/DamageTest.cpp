@@ -249,6 +249,32 @@ TEST_F(DamagedFrames, ACoverThatComesAndGoesAtDepthLeavesNothingStale) {
     }
 }
 
+// A picture drawn at whole pixels that bobs by less than one paints the
+// same pixels: nothing is drawn or sent until it reaches the next one. Not
+// snapped, each step is drawn.
+TEST_F(DamagedFrames, APictureBobbingWithinAWholePixelSendsNothing) {
+    for (const char* snapping : {"auto", "never"}) {
+        SCOPED_TRACE(snapping);
+        auto& member = *members[1];
+        member.setPixelSnapping(snapping);
+        member.setY(40);
+        loop().runFrame();
+        int sends = 0, steps = 0;
+        for (double y = 40.1; y < 42.05; y += 0.1, ++steps) {
+            const bool nextPixel = std::lround(y) != std::lround(member.y());
+            member.setY(y);
+            loop().runFrame();
+            const bool sent = !backend().lastChanged().empty();
+            sends += sent;
+            if (std::string(snapping) == "auto") {
+                EXPECT_EQ(sent, nextPixel) << "at y " << y;
+            }
+            EXPECT_EQ(againstFresh(), "") << "at y " << y;
+        }
+        EXPECT_EQ(sends, std::string(snapping) == "auto" ? 2 : steps);
+    }
+}
+
 TEST_F(DamagedFrames, NothingChangedSendsNothingEvenWhenForced) {
     loop().runFrame();
     EXPECT_TRUE(backend().lastChanged().empty());

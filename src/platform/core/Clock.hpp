@@ -18,6 +18,20 @@ void advanceVirtualClock(double ms);
 void useRealClock();
 bool isVirtualClock();
 
+// While it lives the clock reads `ms`, whichever clock runs: the main loop
+// replays the frame ticks it held back, each at its own time.
+class ClockHold {
+public:
+    explicit ClockHold(double ms);
+    ~ClockHold();
+    ClockHold(const ClockHold&) = delete;
+    ClockHold& operator=(const ClockHold&) = delete;
+
+private:
+    bool wasHeld_;
+    double before_;
+};
+
 // Wall-clock time in milliseconds since the Unix epoch (for dates).
 double epochMilliseconds();
 
