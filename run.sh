@@ -7,7 +7,7 @@
 # address to the game through KALDORA_LEADERBOARD_HOST, and stops it when
 # the game ends. Without a display (no DISPLAY or WAYLAND_DISPLAY) the
 # terminal edition kaldora-text is played instead. Arguments go to the game
-# unchanged.
+# unchanged; the game checks them (--check) before the service starts.
 # With --web, the web edition is built and served instead (scripts/web/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -73,7 +73,11 @@ stop_service() {
   wait "$service_pid" 2>/dev/null || true
 }
 
-service_chosen "$@" || start_service
+# A flag the game refuses is said before anything starts.
+if ! service_chosen "$@"; then
+  "$game" --check "$@" || exit
+  start_service
+fi
 if [ -n "${no_display:-}" ]; then
   echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); starting the terminal edition."
 fi

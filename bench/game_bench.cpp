@@ -50,16 +50,15 @@ void offlineAsPlayer() {
 }
 
 void BM_StartupToNameScreen(benchmark::State& state) {
-    offlineAsPlayer();
     for (auto _ : state) {
         platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
+        state.PauseTiming();
+        offlineAsPlayer();  // in the loop's runtime
+        state.ResumeTiming();
         auto root = Main::start(loop.stage(), 0);
         while (!root->initialized()) loop.advance(1);
         loop.runFrame();
         benchmark::DoNotOptimize(loop.frameSurface());
-        state.PauseTiming();
-        vornui::VornUI::reset();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StartupToNameScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -82,7 +81,6 @@ struct RunningGame {
     }
     ~RunningGame() {
         screen->preDestroy();
-        vornui::VornUI::reset();
     }
     platform::MainLoop loop;
     std::shared_ptr<view::GameView> screen;
@@ -122,20 +120,45 @@ void BM_GameFramePaced(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFramePaced)->Args({1136, 640})->Iterations(180)->Unit(benchmark::kMicrosecond);
 
+// A whole game played by keys, continuing once the hero has died.
+void playAGame(RunningGame& game) {
+    auto& input = platform::Input::of(*game.loop.stage());
+    const uint32_t keys[] = {view::GameView::KEY_HUNT, view::GameView::KEY_REST, view::GameView::KEY_COLLECT};
+    for (int turn = 0; turn < 60 && !game.screen->game().isGameOver; ++turn) {
+        input.keyDown(keys[turn % 3]);
+        input.keyUp(keys[turn % 3]);
+        if (!game.screen->game().hero()->isAlive()) game.screen->onContinue();
+        game.loop.advance(300);
+    }
+}
+
 void BM_MemoryAfterAGame(benchmark::State& state) {
     for (auto _ : state) {
         RunningGame game(1136, 640);
-        auto& input = platform::Input::of(*game.loop.stage());
-        const uint32_t keys[] = {view::GameView::KEY_HUNT, view::GameView::KEY_REST, view::GameView::KEY_COLLECT};
-        for (int turn = 0; turn < 60 && !game.screen->game().isGameOver; ++turn) {
-            input.keyDown(keys[turn % 3]);
-            input.keyUp(keys[turn % 3]);
-            if (!game.screen->game().hero()->isAlive()) game.screen->onContinue();
-            game.loop.advance(300);
-        }
+        playAGame(game);
         state.counters["resident_MB"] = residentMegabytes();
     }
 }
 BENCHMARK(BM_MemoryAfterAGame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Resident memory over many games, each on a fresh loop as a new screen
+// follows the last: what stays behind a game shows as growth (measured from
+// the tenth game, when the caches have filled).
+void BM_MemoryOverGames(benchmark::State& state) {
+    const int games = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        double atTenth = 0;
+        for (int i = 1; i <= games; ++i) {
+            RunningGame game(1136, 640);
+            playAGame(game);
+            if (i == 10) atTenth = residentMegabytes();
+        }
+        const double last = residentMegabytes();
+        state.counters["resident_MB_at_10"] = atTenth;
+        state.counters["resident_MB_at_end"] = last;
+        state.counters["KB_per_game"] = (last - atTenth) * 1024 / (games - 10);
+    }
+}
+BENCHMARK(BM_MemoryOverGames)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -258,4 +258,29 @@ TEST(KaldoraGame, HelpNamesTheSettings) {
     EXPECT_EQ(apps_testing::runProgram(KALDORA_BINARY, {"--seed", "x"}, {}, "").exitCode, 2);
 }
 
+// run.sh asks this before it starts the service: with no display to open a
+// window on, 0 means no window was tried; nothing is written either.
+TEST(KaldoraGame, CheckReadsTheFlagsAndStartsNothing) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {{"--check"}, 0},
+        {{"--check", "--seed", "3", "--size", "800x600"}, 0},
+        {{"--seed", "3", "--check"}, 0},
+        {{"--check", "--bogus"}, 2},
+        {{"--check", "--size", "12"}, 2},
+        {{"--check", "--server", "a:1", "--offline"}, 2},
+    };
+    for (const auto& c : cases) {
+        apps_testing::TempDir dir;
+        const auto data = dir.path / "data";
+        const ProgramRun run = apps_testing::runProgram(
+            KALDORA_BINARY, c.args, {{"KALDORA_DATA_DIR", data.string()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, "");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back();
+        EXPECT_EQ(run.output, "") << c.args.back();
+        EXPECT_FALSE(std::filesystem::exists(data)) << c.args.back();
+    }
+}
+
 }  // namespace
