@@ -44,6 +44,7 @@ Object.assign(Module, (function () {
       addRunDependency('local-store');
       FS.syncfs(true, function (error) {
         if (error) console.warn('kaldora: the local store could not be read:', error);
+        restoreMirror();
         removeRunDependency('local-store');
       });
     }]),
@@ -51,20 +52,81 @@ Object.assign(Module, (function () {
       ready = true;
       status.hidden = true;
       // What the store wrote reaches IndexedDB within a second, and when
-      // the page is hidden or left.
+      // the page is hidden or left; then also a copy in localStorage,
+      // written at once, for the page may be gone before IndexedDB is.
       setInterval(persist, 1000);
-      document.addEventListener('visibilitychange', persist);
-      window.addEventListener('pagehide', persist);
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'hidden') leaving();
+      });
+      window.addEventListener('pagehide', leaving);
+      if (localStorage.getItem(MIRROR) !== null) persist();  // what was restored from it
     },
   });
 
   function persist() {
-    if (!ready || persist.busy) return;
+    if (!ready) return;
+    if (persist.busy) {
+      persist.again = true;  // what was written meanwhile goes in the next one
+      return;
+    }
     persist.busy = true;
+    const covers = mirrors;
     FS.syncfs(false, function (error) {
       persist.busy = false;
       if (error) console.warn('kaldora: the local store could not be written:', error);
+      // IndexedDB holds all the copy held: it is no longer needed.
+      else if (covers === mirrors) try { localStorage.removeItem(MIRROR); } catch (e) { /* none to remove */ }
+      if (persist.again) {
+        persist.again = false;
+        persist();
+      }
     });
+  }
+
+  // --- The store's copy for a page that closes ------------------------------
+  // The store's files are JSON text; the copy is {path: text} of the folder.
+  const MIRROR = 'kaldora-store';
+  let mirrors = 0;
+  function leaving() {
+    if (!ready) return;
+    try {
+      localStorage.setItem(MIRROR, JSON.stringify(filesOf(DATA_DIR, '')));
+      ++mirrors;
+    } catch (e) {
+      console.warn('kaldora: the local store could not be copied:', e);
+    }
+    persist();
+  }
+  function filesOf(folder, prefix) {
+    const files = {};
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const path = folder + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) Object.assign(files, filesOf(path, prefix + name + '/'));
+      else files[prefix + name] = FS.readFile(path, { encoding: 'utf8' });
+    }
+    return files;
+  }
+  // A copy left means IndexedDB may lack what the page last wrote: the
+  // folder becomes the copy.
+  function restoreMirror() {
+    let files;
+    try {
+      files = JSON.parse(localStorage.getItem(MIRROR));
+    } catch (e) {
+      console.warn('kaldora: the local store\'s copy is unreadable:', e);
+    }
+    if (!files || typeof files !== 'object') return;
+    for (const path of Object.keys(filesOf(DATA_DIR, ''))) if (!(path in files)) FS.unlink(DATA_DIR + '/' + path);
+    for (const path of Object.keys(files)) {
+      const parts = path.split('/');
+      if (parts.some(function (part) { return part === '' || part === '.' || part === '..'; })) continue;
+      for (let i = 1; i < parts.length; ++i) {
+        const folder = DATA_DIR + '/' + parts.slice(0, i).join('/');
+        if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+      }
+      FS.writeFile(DATA_DIR + '/' + path, String(files[path]));
+    }
   }
 
   // --- The canvas ---------------------------------------------------------

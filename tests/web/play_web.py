@@ -204,6 +204,42 @@ def desktop_day_script():
     return "\n".join(lines + ["wait 750"]) + "\n"
 
 
+STORED_FILES = """(() => { const texts = [];
+  (function walk(folder) {
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const path = folder + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) walk(path); else texts.push(FS.readFile(path, {encoding: 'utf8'}));
+    }
+  })('/data');
+  return texts.join('\\n'); })()"""
+
+
+def store_survives_closing(browser, url):
+    """Whether what the game stored just before its tab was closed is there
+    when the page is opened again, though IndexedDB never got it: the page
+    opened at `url` (an origin of its own) stores the player's name, IndexedDB
+    is cut off, the page is left; the page opened again must show the name
+    in its store and, once it has synced it, drop its localStorage copy."""
+    page = open_page(browser, url, 1136, 640, 1, False)
+    page.evaluate("FS.syncfs = function () {}, true")  # as if the tab closed before IndexedDB had anything
+    page.tap(*NAME_INPUT)
+    time.sleep(0.2)
+    page.call("Input.insertText", text=NAME)
+    time.sleep(0.2)
+    page.tap(*START_BUTTON)
+    time.sleep(0.5)
+    if NAME not in page.evaluate(STORED_FILES):
+        return False
+    page.evaluate("window.dispatchEvent(new PageTransitionEvent('pagehide')), true")
+    page.call("Page.close")
+    again = open_page(browser, url, 1136, 640, 1, False)
+    if NAME not in again.evaluate(STORED_FILES):
+        return False
+    again.wait_for("localStorage.getItem('kaldora-store') === null", timeout=10)
+    return True
+
+
 def desktop_screenshot(binary, leaderboard, seed, folder, path, script=None):
     """The desktop game's frame (headless) at the browser's size: the name
     screen, or where `script` leaves it, against a fresh service of its own."""
@@ -295,6 +331,9 @@ def main():
                 subprocess.run(["diff", os.path.join(folder, "expected.txt"), "-"], input=transcript, text=True)
             if "--------游戏结束--------" not in transcript:
                 failures.append("the game did not reach its end")
+            port = service.host.rsplit(":", 1)[1]
+            if not store_survives_closing(browser, f"http://localhost:{port}/?seed={o.seed}"):
+                failures.append("what the page stored right before it was closed was lost")
             stored = [p for p in service.players() if p.get("Username") == NAME]
             if len(stored) != 1:
                 failures.append(f"the service holds {len(stored)} games of {NAME}, not 1")
