@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Clock.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
 
@@ -69,7 +70,7 @@ void WebBackend::attach(MainLoop& loop) {
     EM_ASM({ Module.kaldoraMeasure(); });
 }
 
-double WebBackend::now() { return emscripten_get_now() + clockShift_; }
+double WebBackend::now() { return emscripten_get_now(); }
 
 // Events were handed to the input as they came.
 void WebBackend::pumpEvents(MainLoop&) { actOnRequests(); }
@@ -204,8 +205,10 @@ void WebBackend::actOnRequests() {
 double WebBackend::timeFramesBackToBack(int n) {
     if (!loop_) return 0;
     played = {0, 0, 0, emscripten_get_now(), 0};
+    const double from = milliseconds();
     for (int i = 0; i < n; ++i) {
-        clockShift_ += 1000.0 / 60;
+        // The frame sees the runtime's clock a 60th of a second on from the last.
+        ClockHold hold(from + (i + 1) * 1000.0 / 60);
         const double start = emscripten_get_now();
         loop_->runFrame();
         played.ms += emscripten_get_now() - start;
@@ -317,9 +320,10 @@ EMSCRIPTEN_KEEPALIVE double kaldora_web_frame_ms(int n) {
     if (!platform::current || n <= 0) return 0;
     return platform::current->timeFrames(n);
 }
-// For measuring: n frames as played, but back to back, the loop's clock
-// moved on by a 60th of a second before each; the mean milliseconds. They
-// replace the figures of kaldora_web_played.
+// For measuring only: n frames as played, but back to back, the runtime's
+// clock held a 60th of a second on from the last for each (so after them it
+// runs behind what they saw); the mean milliseconds. They replace the
+// figures of kaldora_web_played.
 EMSCRIPTEN_KEEPALIVE double kaldora_web_frames_back_to_back_ms(int n) {
     if (!platform::current || n <= 0) return 0;
     return platform::current->timeFramesBackToBack(n);
