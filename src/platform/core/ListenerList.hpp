@@ -60,9 +60,9 @@ private:
     // Callback hash → its entry, made once the list is long: most lists are
     // short, and a dispatcher has one per event type it hears.
     std::unique_ptr<std::unordered_multimap<size_t, Key>> index_;
-    size_t live_ = 0;     // entries with a callback
+    uint32_t live_ = 0;     // entries with a callback
+    uint32_t removed_ = 0;  // empty entries in entries_
     uint64_t nextOrder_ = 0;
-    size_t removed_ = 0;  // empty entries in entries_
 };
 
 }  // namespace platform

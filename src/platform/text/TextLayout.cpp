@@ -207,14 +207,17 @@ void TextLayout::ensure() const {
 
 void TextLayout::build() const {
     const std::string& text = content_.text();
-    display_ = text;
-    // Pango stops at a NUL byte; a space keeps every byte offset in place.
-    std::replace(display_.begin(), display_.end(), '\0', ' ');
+    // The text itself is shown unless it is masked or holds a NUL byte, at
+    // which pango stops (a space keeps every byte offset in place).
+    display_.clear();
     if (masked_) {
-        display_.clear();
         for (char16_t c : toUtf16(text))
             display_ += (c == u'\r' || c == u'\n') ? static_cast<char>(c) : MASK_CHARACTER;
+    } else if (text.find('\0') != std::string::npos) {
+        display_ = text;
+        std::replace(display_.begin(), display_.end(), '\0', ' ');
     }
+    display_.shrink_to_fit();
     const size_t from = keepLinesBefore(dirtyFrom_);
     std::vector<ParagraphSpan> spans = content_.paragraphs();
     for (size_t i = 0; i < spans.size(); ++i) {
@@ -324,16 +327,17 @@ std::vector<TextLayout::LongRun> TextLayout::longRuns(const ParagraphSpan& span,
     std::vector<LongRun> runs;
     if (!shapeLongRunsOnce_ || masked_ || style.indent != 0 || style.align == TextAlign::Justify || wrapWidth() <= 0)
         return runs;
+    const std::string& text = shown();
     const size_t endByte = displayByte(span.end);
     size_t byte = displayByte(span.begin);
     while (byte < endByte) {
-        if (!UnbrokenRun::isRunCharacter(display_[byte])) {
+        if (!UnbrokenRun::isRunCharacter(text[byte])) {
             ++byte;
             continue;
         }
         size_t runEnd = byte;
-        while (runEnd < endByte && UnbrokenRun::isRunCharacter(display_[runEnd])) ++runEnd;
-        while (byte < runEnd && !UnbrokenRun::isLetter(display_[byte])) ++byte;
+        while (runEnd < endByte && UnbrokenRun::isRunCharacter(text[runEnd])) ++runEnd;
+        while (byte < runEnd && !UnbrokenRun::isLetter(text[byte])) ++byte;
         if (runEnd - byte >= MIN_LONG_RUN) {
             const size_t begin = displayUnit(byte), end = displayUnit(runEnd);
             if (auto shape = shapeRun(begin, end, wrapWidth())) runs.push_back({begin, end, std::move(shape)});
@@ -358,7 +362,7 @@ std::shared_ptr<const UnbrokenRun> TextLayout::shapeRun(size_t begin, size_t end
     // fill the box is not shaped.
     if (style.letterSpacing != 0 || static_cast<double>(end - begin) * std::max(style.size, 1.0) / 5 <= available)
         return nullptr;
-    auto shape = UnbrokenRun::shape(std::string_view(display_).substr(displayByte(begin), end - begin), style);
+    auto shape = UnbrokenRun::shape(std::string_view(shown()).substr(displayByte(begin), end - begin), style);
     if (!shape || shape->width(0, shape->length()) <= toPango(available)) return nullptr;
     return shape;
 }
@@ -427,7 +431,7 @@ const TextLayout::Line& TextLayout::laidOut(size_t index) const {
 // measured: thousands are measured and few are drawn, and what is drawn or
 // asked about is laid out again. Empty paragraphs share their layouts.
 void TextLayout::releaseShortLayouts() const {
-    if (display_.size() > KEEP_LAYOUTS_FROM) return;
+    if (shown().size() > KEEP_LAYOUTS_FROM) return;
     for (Line& l : lines_) {
         Paragraph& p = paragraphs_[l.paragraph];
         if (p.runLayoutEnd > 0 || p.piece.begin == p.piece.end) continue;
@@ -462,7 +466,7 @@ PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const Paragraph
     const size_t byteBegin = displayByte(span.begin);
     const size_t byteEnd = displayByte(span.end);
     PangoLayout* layout = pango_layout_new(textContext());
-    pango_layout_set_text(layout, display_.data() + byteBegin, static_cast<int>(byteEnd - byteBegin));
+    pango_layout_set_text(layout, shown().data() + byteBegin, static_cast<int>(byteEnd - byteBegin));
     PangoFontDescription* font = describeFont(style);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
@@ -612,7 +616,7 @@ long TextLayout::lineIndexOfChar(size_t unit) const {
 std::optional<TextBox> TextLayout::charBounds(size_t unit) const {
     ensure();
     if (unit >= content_.length()) return std::nullopt;
-    char c = display_[displayByte(unit)];
+    char c = shown()[displayByte(unit)];
     if (c == '\r' || c == '\n') return std::nullopt;
     const Line& l = lineOf(unit);
     const Paragraph& p = paragraphs_[l.paragraph];
@@ -656,7 +660,7 @@ long TextLayout::charIndexAt(double x, double y) const {
     if (!pango_layout_line_x_to_index(l.pango, toPango(x - l.info.x), &index, &trailing)) return -1;
     size_t unit = displayUnit(paragraphs_[l.paragraph].byteBegin + static_cast<size_t>(index));
     if (unit >= content_.length()) return -1;
-    char c = display_[displayByte(unit)];
+    char c = shown()[displayByte(unit)];
     return (c == '\r' || c == '\n') ? -1 : static_cast<long>(unit);
 }
 
@@ -666,10 +670,10 @@ size_t TextLayout::caretIndexAt(double x, double y) const {
     const Paragraph& p = paragraphs_[l.paragraph];
     int index = 0, trailing = 0;
     pango_layout_line_x_to_index(l.pango, toPango(x - l.info.x), &index, &trailing);
-    const char* start = display_.data() + p.byteBegin;
+    const char* start = shown().data() + p.byteBegin;
     const char* at = g_utf8_offset_to_pointer(start + index, trailing);
     size_t lineEnd = p.byteBegin + static_cast<size_t>(l.pango->start_index + l.pango->length);
-    size_t byte = std::min(static_cast<size_t>(at - display_.data()), lineEnd);
+    size_t byte = std::min(static_cast<size_t>(at - shown().data()), lineEnd);
     return displayUnit(byte);
 }
 

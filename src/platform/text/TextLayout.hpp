@@ -193,7 +193,9 @@ private:
     mutable bool built_ = false;
     // While not built: the first unit that changed since the last build.
     mutable size_t dirtyFrom_ = 0;
+    // The text as pango gets it when it is not the content's text.
     mutable std::string display_;
+    const std::string& shown() const { return masked_ || !display_.empty() ? display_ : content_.text(); }
     mutable std::vector<Paragraph> paragraphs_;
     mutable std::vector<Line> lines_;
     mutable double textWidth_ = 0;
