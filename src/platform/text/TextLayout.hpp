@@ -175,6 +175,8 @@ private:
     void placeLines(size_t from = 0) const;
     const TextStyle& paragraphStyle(const ParagraphSpan& span) const;
     size_t displayByte(size_t unit) const;
+    // Where a paragraph's layout starts in the displayed text.
+    size_t byteBeginOf(const Paragraph& p) const;
     size_t displayUnit(size_t byte) const;
     size_t lineIndexOf(size_t unit) const;
     const Line& lineOf(size_t unit) const { return laidOut(lineIndexOf(unit)); }
