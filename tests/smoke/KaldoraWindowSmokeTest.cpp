@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Pixels.hpp"
 #include "Processes.hpp"
 #include "RawHttpServer.hpp"
 #include "XWindow.hpp"
@@ -35,9 +36,9 @@ constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 800;
 // Where the game's controls are in its 1136 × 640 window.
 constexpr int NAME_X = 568, NAME_Y = 420, START_Y = 487, CONTINUE_Y = 596, ACTION_Y = 320;
 
-int red(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
-int green(uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
-int blue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
+using test_support::blue;
+using test_support::green;
+using test_support::red;
 bool isBlack(uint32_t rgb) { return red(rgb) < 16 && green(rgb) < 16 && blue(rgb) < 16; }
 
 std::string readFile(const std::filesystem::path& path) {

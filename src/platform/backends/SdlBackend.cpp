@@ -235,7 +235,6 @@ const char* const RENDERER_OPTION_HELP =
     "                      how the window is drawn (default auto: the GPU when there is one)\n";
 
 SdlBackend::SdlBackend(const Options& options) {
-    useRealClock();
     RendererChoice choice = RendererChoice::Auto;
     if (options.renderer) {
         choice = *options.renderer;
