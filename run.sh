@@ -7,7 +7,7 @@
 # address to the game through KALDORA_LEADERBOARD_HOST, and stops it when
 # the game ends. Without a display (no DISPLAY or WAYLAND_DISPLAY) the
 # terminal edition kaldora-text is played instead. Arguments go to the game
-# unchanged.
+# unchanged; the game checks them (--check) before the service starts.
 # With --web, the web edition is built and served instead (scripts/web/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -26,13 +26,45 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   no_display=1
 fi
 
+wants_help() {
+  local arg
+  for arg in "$@"; do
+    case "$arg" in --help | -h) return 0 ;; esac
+  done
+  return 1
+}
+
+usage() {
+  cat <<'USAGE'
+Usage: ./run.sh [--web] [GAME OPTIONS]
+
+Builds Kaldora (Release) and plays it: the window game kaldora, or the
+terminal edition kaldora-text when there is no display, against a local
+leaderboard service started for the game (none with --offline, --server
+or KALDORA_LEADERBOARD_HOST).
+
+  --web  build the web edition and serve it instead (options after it go
+         to the service)
+  KALDORA_LEADERBOARD_LISTEN=HOST:PORT
+         where the local service listens (default 127.0.0.1:8080)
+
+The game's own options:
+
+USAGE
+}
+
+if wants_help "$@"; then
+  usage
+  exec "$game" "$@"
+fi
+
 # Whether the player's arguments or settings already say which service to
-# use, or none, or ask only for help.
+# use, or none.
 service_chosen() {
   local arg
   for arg in "$@"; do
     case "$arg" in
-      --offline | --server | --server=* | --help | -h) return 0 ;;
+      --offline | --server | --server=*) return 0 ;;
     esac
   done
   case "${KALDORA_OFFLINE:-}" in 1 | true | yes) return 0 ;; esac
@@ -73,7 +105,11 @@ stop_service() {
   wait "$service_pid" 2>/dev/null || true
 }
 
-service_chosen "$@" || start_service
+# A flag the game refuses is said before anything starts.
+if ! service_chosen "$@"; then
+  "$game" --check "$@" || exit
+  start_service
+fi
 if [ -n "${no_display:-}" ]; then
   echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); starting the terminal edition."
 fi

@@ -21,11 +21,9 @@ struct ToolkitStage {
         loop = std::make_unique<platform::MainLoop>(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
         loop->stage()->setScaleMode(platform::Stage::NO_SCALE);
         loop->stage()->setAlign("TL");
-        vornui::VornUI::reset();
         vornui::VornUI::init(loop->stage(), std::make_shared<vornui::VornTheme>("minLength"));
         loop->advance(0);
     }
-    ~ToolkitStage() { vornui::VornUI::reset(); }
     ToolkitStage(const ToolkitStage&) = delete;
     ToolkitStage& operator=(const ToolkitStage&) = delete;
     platform::Input& input() { return platform::Input::of(*loop); }

@@ -4,14 +4,18 @@
 //    200 ms);
 //  - a frame of the game screen mid-game, tribe bobbing around the fire,
 //    at 1136 × 640 (goal: under 1 ms median) and 1920 × 1080 (under 2.5 ms),
-//    with the share of the window drawn and sent a frame;
+//    with the share of the window drawn and sent a frame; also at 1136 × 640
+//    paced 16.7 ms apart (the web edition's frame is measured against both,
+//    bench/web_frame.py);
 //  - resident memory after a whole game played by keys (goal: under 100 MB).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "game/Main.hpp"
 #include "game/app/Settings.hpp"
@@ -46,16 +50,15 @@ void offlineAsPlayer() {
 }
 
 void BM_StartupToNameScreen(benchmark::State& state) {
-    offlineAsPlayer();
     for (auto _ : state) {
         platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
+        state.PauseTiming();
+        offlineAsPlayer();  // in the loop's runtime
+        state.ResumeTiming();
         auto root = Main::start(loop.stage(), 0);
         while (!root->initialized()) loop.advance(1);
         loop.runFrame();
         benchmark::DoNotOptimize(loop.frameSurface());
-        state.PauseTiming();
-        vornui::VornUI::reset();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StartupToNameScreen)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -78,7 +81,6 @@ struct RunningGame {
     }
     ~RunningGame() {
         screen->preDestroy();
-        vornui::VornUI::reset();
     }
     platform::MainLoop loop;
     std::shared_ptr<view::GameView> screen;
@@ -98,6 +100,25 @@ void BM_GameFrame(benchmark::State& state) {
         100 * damaged / (double(state.range(0)) * double(state.range(1))), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GameFrame)->Args({1136, 640})->Args({1920, 1080})->Args({800, 600})->Args({2560, 1080})->Unit(benchmark::kMicrosecond);
+
+// The same frames 16.7 ms apart in real time, as a window (or a browser's
+// animation frames) paces them: the caches have gone cold between.
+void BM_GameFramePaced(benchmark::State& state) {
+    RunningGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto& backend = static_cast<platform::HeadlessBackend&>(game.loop.backend());
+    double damaged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::microseconds(16'667));
+        state.ResumeTiming();
+        platform::advanceVirtualClock(1000.0 / 60);
+        game.loop.runFrame();
+        for (const auto& r : backend.lastChanged()) damaged += double(r.width) * r.height;
+    }
+    state.counters["damaged_%"] = benchmark::Counter(
+        100 * damaged / (double(state.range(0)) * double(state.range(1))), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GameFramePaced)->Args({1136, 640})->Iterations(180)->Unit(benchmark::kMicrosecond);
 
 // A whole game played by keys, continuing once the hero has died.
 void playAGame(RunningGame& game) {

@@ -73,7 +73,6 @@ struct Tree {
         auto& stage = *loop->stage();
         stage.setScaleMode(platform::Stage::NO_SCALE);
         stage.setAlign("TL");
-        VornUI::reset();
         VornUI::init(loop->stage(), std::make_shared<vornui::VornTheme>("minLength"));
         root = make<CountedContainer>();
         root->setPercentWidth(1);
@@ -96,7 +95,6 @@ struct Tree {
         }
         VornUI::render().renderAll();
     }
-    ~Tree() { VornUI::reset(); }
 };
 
 void BM_LayoutAfterStageResize(benchmark::State& state) {

@@ -71,7 +71,6 @@ int runScript(const std::string& path, const platform::WindowOptions& window, co
     platform::InputScriptResult result = platform::playInputScript(loop, script);
     for (const auto& error : result.errors) std::cerr << "kaldora-demo: " << error << '\n';
     gallery.reset();
-    vornui::VornUI::reset();
     std::cout << "bye" << std::endl;
     return result.errors.empty() ? 0 : 1;
 }
@@ -132,7 +131,6 @@ int run(const std::vector<std::string>& args) {
     });
     loop.run();
     gallery.reset();
-    vornui::VornUI::reset();
     std::cout << "bye" << std::endl;
     return 0;
 }

@@ -122,6 +122,5 @@ int main(int argc, char** argv) {
         std::cerr << "usage: toolkit-window [--screenshot FILE.png]\n";
         return 2;
     }
-    VornUI::reset();
     return status;
 }

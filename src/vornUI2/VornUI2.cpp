@@ -1,25 +1,20 @@
 #include "vornUI2/VornUI2.hpp"
 
-#include "vornUI2/components/Button.hpp"
-#include "vornUI2/components/Label.hpp"
+#include "platform/core/Runtime.hpp"
 #include "vornUI2/theme/VornTheme.hpp"
 
 namespace vornUI2 {
 
-vornui::ToolkitRoot& VornUI2::root() {
-    // The shared state class as it is: this root adds nothing to it.
-    static vornui::ToolkitRoot r;
-    return r;
-}
+namespace {
+// The shared state class as it is (this root adds nothing to it), under a
+// type of its own for the runtime.
+class SecondGenerationRoot : public vornui::ToolkitRoot {};
+}  // namespace
+
+vornui::ToolkitRoot& VornUI2::root() { return platform::Runtime::current().service<SecondGenerationRoot>(); }
 
 void VornUI2::init(const std::shared_ptr<platform::Stage>& stage, const std::shared_ptr<theme::VornTheme>& theme) {
     root().init(stage, theme);
-}
-
-void VornUI2::reset() {
-    root().reset();
-    components::Label::setDefaultStyleFactory(nullptr);
-    components::Button::setDefaultStyleFactory(nullptr);
 }
 
 std::shared_ptr<theme::VornTheme> VornUI2::theme() {

@@ -3,7 +3,9 @@
 // references, theme, scale and dispatcher of scale changes, on the state
 // class the first root uses. It has no skins or text formats by name, no
 // rounded stage sizes and no Back key. Its render manager is never fed:
-// every component defers through the first root's one queue.
+// every component defers through the first root's one queue. Its state,
+// with the style functions its theme installs, belongs to the current
+// runtime, as the first root's does.
 
 #include <memory>
 
@@ -24,9 +26,6 @@ public:
 
     static void init(const std::shared_ptr<platform::Stage>& stage,
                      const std::shared_ptr<theme::VornTheme>& theme = nullptr);
-    // Back to the state before init, without the style functions of its
-    // classes (a new program state, as in tests).
-    static void reset();
 
     static std::shared_ptr<theme::VornTheme> theme();
     static void setTheme(const std::shared_ptr<theme::VornTheme>& theme);

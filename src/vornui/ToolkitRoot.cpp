@@ -14,7 +14,9 @@ using platform::Event;
 ToolkitRoot::ToolkitRoot()
     : render_(std::make_unique<managers::RenderManager>()), dispatcher_(platform::make<platform::EventDispatcher>()) {}
 
-ToolkitRoot::~ToolkitRoot() = default;
+// A stage that outlives the root keeps none of its listeners: a
+// generation's own ones hold the token, which goes with it.
+ToolkitRoot::~ToolkitRoot() { letGo(); }
 
 Callback ToolkitRoot::refreshCallback() const {
     // The stage's own resizes only: the toolkit's resize notifications bubble
@@ -25,6 +27,8 @@ Callback ToolkitRoot::refreshCallback() const {
 }
 
 void ToolkitRoot::init(const std::shared_ptr<platform::Stage>& stage, const std::shared_ptr<VornTheme>& theme) {
+    if (auto old = stage_.lock()) stopListening(*old);
+    letGo();
     stage_ = stage;
     if (std::isnan(currentDPI) && stage) currentDPI = stage->dpi();
     refreshStageSize();
@@ -36,18 +40,11 @@ void ToolkitRoot::init(const std::shared_ptr<platform::Stage>& stage, const std:
     listenToStage(*stage);
 }
 
-void ToolkitRoot::reset() {
-    if (auto stage = stage_.lock()) {
-        stage->removeEventListener(Event::RESIZE, refreshCallback());
-        stopListening(*stage);
-    }
+void ToolkitRoot::letGo() {
+    if (auto stage = stage_.lock()) stage->removeEventListener(Event::RESIZE, refreshCallback());
     if (theme_) theme_->detach();
     stage_.reset();
     theme_.reset();
-    stageWidth = stageHeight = 0;
-    currentDPI = screenPixelWidth = screenPixelHeight = NOT_SET;
-    render_ = std::make_unique<managers::RenderManager>();
-    dispatcher_ = platform::make<platform::EventDispatcher>();
 }
 
 void ToolkitRoot::refreshStageSize() {

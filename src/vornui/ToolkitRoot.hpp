@@ -2,7 +2,8 @@
 // The state behind a toolkit generation's static root: the stage and its
 // size, the design references, the deferred-call queue, the dispatcher of
 // scale changes and the theme. Each generation's static facade forwards to
-// one instance; a generation that differs overrides the hooks.
+// its instance in the current runtime (so a new runtime starts before
+// init); a generation that differs overrides the hooks.
 
 #include <limits>
 #include <memory>
@@ -26,11 +27,9 @@ public:
     ToolkitRoot& operator=(const ToolkitRoot&) = delete;
 
     // Takes the stage, its size, makes it the render target, sets the theme
-    // and follows the stage's resizes (before the theme does).
+    // and follows the stage's resizes (before the theme does). Called again,
+    // it first lets go of the stage and theme it had.
     void init(const std::shared_ptr<platform::Stage>& stage, const std::shared_ptr<VornTheme>& theme = nullptr);
-    // Back to the state before init, with a new queue and dispatcher (a new
-    // program state, as in tests).
-    void reset();
 
     // Held weakly: the stage belongs to its loop.
     std::shared_ptr<platform::Stage> stage() const { return stage_.lock(); }
@@ -78,6 +77,8 @@ protected:
 
 private:
     platform::Callback refreshCallback() const;
+    // Stops following the stage's resizes and detaches the theme.
+    void letGo();
 
     std::weak_ptr<platform::Stage> stage_;
     std::unique_ptr<managers::RenderManager> render_;

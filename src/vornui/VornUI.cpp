@@ -4,10 +4,10 @@
 
 #include "ketrane/math/MathCore.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/pixels/Geometry.hpp"
 #include "platform/input/KeyboardEvent.hpp"
 #include "vornui/VornTheme.hpp"
-#include "vornui/components/Component.hpp"
 #include "vornui/managers/BackManager.hpp"
 
 namespace vornui {
@@ -45,10 +45,7 @@ private:
     }
 };
 
-FirstGenerationRoot& firstRoot() {
-    static FirstGenerationRoot r;
-    return r;
-}
+FirstGenerationRoot& firstRoot() { return platform::Runtime::current().service<FirstGenerationRoot>(); }
 
 }  // namespace
 
@@ -56,13 +53,6 @@ ToolkitRoot& VornUI::root() { return firstRoot(); }
 
 void VornUI::init(const std::shared_ptr<platform::Stage>& stage, const std::shared_ptr<VornTheme>& theme) {
     firstRoot().init(stage, theme);
-}
-
-void VornUI::reset() {
-    firstRoot().reset();
-    firstRoot().roximativeWidth = firstRoot().roximativeHeight = 0;
-    managers::BackManager::clear();
-    components::Component::clearClassStyleFactories();
 }
 
 double VornUI::stageRoximativeWidth() { return firstRoot().roximativeWidth; }

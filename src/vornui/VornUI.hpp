@@ -2,7 +2,8 @@
 // The toolkit's static root: the stage and its size, the global scale (the
 // theme's), the one deferred-call queue of the program, the dispatcher of
 // "scaleChange", skins and text formats by name, and the device's Back key,
-// which runs the newest entry of BackManager.
+// which runs the newest entry of BackManager. Its state belongs to the
+// current runtime: a new runtime (a new loop) is a root before init.
 
 #include <cstdint>
 #include <memory>
@@ -26,9 +27,6 @@ public:
     static ToolkitRoot& root();
 
     static void init(const std::shared_ptr<platform::Stage>& stage, const std::shared_ptr<VornTheme>& theme = nullptr);
-    // Forgets the stage and theme and empties the queue, the back stack and
-    // the style functions (a new program state, as in tests).
-    static void reset();
 
     // The stage size rounded to the nearest multiple of 500.
     static double stageRoximativeWidth();

@@ -108,6 +108,20 @@ TEST(KaldoraText, HelpAndBadArguments) {
     }
 }
 
+// Checked without asking for a name (nothing on its input) or starting a game.
+TEST(KaldoraText, CheckReadsTheFlagsAndPlaysNothing) {
+    TempDir data;
+    std::ofstream(data.path / "words.json") << R"(["坏"])";
+    const std::map<std::string, std::string> env = {{"KALDORA_DATA_DIR", data.path / "data"},
+                                                    {"KALDORA_WORD_LIST", data.path / "words.json"}};
+    EXPECT_EQ(runKaldoraText({"--check"}, env, "").exitCode, 0);
+    EXPECT_EQ(runKaldoraText({"--check"}, env, "").output, "");
+    EXPECT_EQ(runKaldoraText({"--check", "--name", "Ugg", "--seed", "3"}, env, "").exitCode, 0);
+    EXPECT_EQ(runKaldoraText({"--check", "--name", "坏"}, env, "").exitCode, 2);
+    EXPECT_EQ(runKaldoraText({"--check", "--bogus"}, env, "").exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(data.path / "data"));
+}
+
 // --- The leaderboard service ------------------------------------------------------
 
 // A stand-in for the service: one stored player, and a success with fixed

@@ -2,8 +2,9 @@
 # run.sh as a player calls it, against stand-ins: the build steps do
 # nothing, the service and the two games are small scripts that write down
 # how they were started. Checks that run.sh starts the service only when
-# the player chose none, adds nothing to the game's arguments, and says how
-# to choose another port when its own is taken.
+# the player chose none and the game took the flags, adds nothing to the
+# game's arguments, and says how to choose another port when its own is
+# taken.
 set -uo pipefail
 source_dir=$1
 work=$(mktemp -d)
@@ -30,6 +31,11 @@ STUB
 for game in kaldora kaldora-text; do
   cat >"$apps/$game/$game" <<STUB
 #!/usr/bin/env bash
+if [ "\$1" = --check ]; then
+  echo "\$*" >>"$work/checked"
+  case " \$* " in *" --bogus "*) echo "$game: unknown option \"--bogus\" (see --help)" >&2; exit 2 ;; esac
+  exit 0
+fi
 { echo "$game"; echo "args:\$*"; echo "host:\${KALDORA_LEADERBOARD_HOST:-}"; } >"$work/game"
 STUB
 done
@@ -37,7 +43,7 @@ chmod +x "$repo/run.sh" "$repo/scripts/install-deps.sh" "$work/bin/cmake" "$apps
 
 # Runs run.sh with the arguments under `env -i` plus the given variables.
 play() {
-  rm -f "$work/service" "$work/game"
+  rm -f "$work/service" "$work/game" "$work/checked"
   env -i PATH="$work/bin:$PATH" HOME="$work" "$@" >"$work/out" 2>&1
 }
 expect() {  # description, then a test expression
@@ -77,6 +83,22 @@ expect "plain: the service's address handed over" game_got "host:127.0.0.1:5555"
 
 play "$repo/run.sh" --offline
 expect "no display: the terminal edition" game_got "kaldora-text"
+
+play DISPLAY=:9 "$repo/run.sh" --help
+expect "--help starts no service" no_service
+expect "--help: the game's help" game_got "args:--help"
+expect "--help tells run.sh's own options first" grep -q -- "--web" "$work/out"
+expect "--help names the service's address setting" grep -q "KALDORA_LEADERBOARD_LISTEN" "$work/out"
+
+play DISPLAY=:9 "$repo/run.sh" --seed 3 --bogus
+status=$?
+expect "a bad flag: the game's own status" [ "$status" -eq 2 ]
+expect "a bad flag: checked before anything starts" no_service
+expect "a bad flag: the game says which" grep -q 'unknown option "--bogus"' "$work/out"
+expect "a bad flag: no game" [ ! -e "$work/game" ]
+
+play DISPLAY=:9 "$repo/run.sh" --seed 3
+expect "the flags are checked as the game gets them" [ "$(cat "$work/checked" 2>/dev/null)" = "--check --seed 3" ]
 
 play DISPLAY=:9 STUB_BUSY=1 "$repo/run.sh"
 status=$?

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshRuntime.hpp"
 #include "ScopedRestore.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/core/Json.hpp"
@@ -39,8 +40,8 @@ void writeText(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-// Each test gets a fresh data folder and forgets the stores opened before,
-// so every open reads from disk as a new run would.
+// Each test gets a fresh data folder and a runtime of its own, so the
+// first open of a name reads from disk as a new run would.
 class LocalStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,16 +50,12 @@ protected:
                   ("kaldora-store-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         fs::remove_all(folder_);
         dataDir_.set(folder_.string());
-        LocalStore::forgetOpenStores();
     }
-    void TearDown() override {
-        LocalStore::forgetOpenStores();
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { fs::remove_all(folder_); }
 
-    // A new run: the open stores are forgotten and the file is read again.
-    static std::shared_ptr<LocalStore> reopen(const std::string& name) {
-        LocalStore::forgetOpenStores();
+    // A new run: a fresh runtime, which reads the file again.
+    std::shared_ptr<LocalStore> reopen(const std::string& name) {
+        run_.restart();
         return LocalStore::open(name);
     }
 
@@ -71,6 +68,7 @@ protected:
 
     fs::path folder_;
     test_support::ScopedEnv dataDir_{"KALDORA_DATA_DIR"};
+    test_support::FreshRuntime run_;
 };
 
 TEST_F(LocalStoreTest, MissingFileIsAnEmptyStoreInTheDataFolder) {
@@ -190,7 +188,7 @@ TEST_F(LocalStoreTest, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LocalStore::forgetOpenStores();
+        run_.restart();
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         const fs::path file = folder_ / "default.json";

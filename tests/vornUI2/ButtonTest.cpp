@@ -184,8 +184,8 @@ TEST_F(ButtonGenerations, SecondTakesTheSecondRootsScaleAndItsThemesStyle) {
     EXPECT_EQ(second->label()->fontSize(), 64);
     // The second theme's style function makes no label: the button's own is plain.
     EXPECT_FALSE(second->label()->autoSize());
-    // A new program state forgets the style function with the theme.
-    vornUI2::VornUI2::reset();
+    // A new program (a new loop, so a new runtime) forgets the style function with the theme.
+    open(600, 400, "");
     EXPECT_FALSE(Button2::defaultStyleFactory());
     EXPECT_EQ(makeButton(Generation::Second)->width(), 200);
 }

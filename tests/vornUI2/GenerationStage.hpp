@@ -1,7 +1,8 @@
 #pragma once
 // A fixture for tests that run the same case on both toolkit generations:
-// the first generation's control stage, the second root reset around each
-// test and initialised on demand, and probes of the one deferred-call queue.
+// the first generation's control stage, the second root initialised on
+// demand (each stage's loop starts both roots afresh), and probes of the one
+// deferred-call queue.
 
 #include <memory>
 #include <string>
@@ -21,14 +22,8 @@ inline const char* nameOf(Generation g) { return g == Generation::First ? "first
 
 class GenerationStage : public vornui_testing::ControlStage {
 protected:
-    void TearDown() override {
-        vornUI2::VornUI2::reset();
-        ControlStage::TearDown();
-    }
-
     // The second root on the open stage with a theme of the method.
     void initSecond(const std::string& scaleMethod) {
-        vornUI2::VornUI2::reset();
         secondTheme_ = std::make_shared<vornUI2::theme::VornTheme>(scaleMethod);
         vornUI2::VornUI2::init(stagePtr(), secondTheme_);
     }

@@ -75,6 +75,9 @@ void addGameOptions(platform::CommandLine& line, Options& o) {
     line.option("--screenshot", "FILE.png", "",
                 "write a frame as PNG: after the script, or else the first frame of the name screen",
                 [&o](const std::string& path) { o.screenshot = path; });
+    line.toggle("--check", "", "only check the flags and settings: say what is wrong, start nothing, exit 0 when "
+                "the game would start",
+                [&o](bool on) { o.check = on; });
     line.onBadEnvironment([&o](const std::string& name, const std::string& value, const std::string& reason) {
         o.window.warnings.push_back("ignoring " + name + "=" + value + ": " + reason);
     });

@@ -71,6 +71,7 @@ struct Options {
     std::optional<std::string> server;
     bool offline = false;
     bool help = false;
+    bool check = false;  // only read the flags and settings, play nothing
     std::string usage;  // --help's text
 };
 
@@ -107,6 +108,9 @@ Options parseOptions(int argc, char** argv) {
                 });
     line.toggle("--offline", "", "play without the leaderboard service (KALDORA_OFFLINE=1)",
                 [&](bool on) { options.offline = on; });
+    line.toggle("--check", "", "only check the flags and settings: say what is wrong, play nothing, exit 0 when "
+                "the game would start",
+                [&](bool on) { options.check = on; });
     line.footer(ENVIRONMENT);
     options.help = !line.parse(std::vector<std::string>(argv + 1, argv + argc), platform::processEnvironment());
     if (options.help) {
@@ -299,7 +303,9 @@ int run(int argc, char** argv) {
             std::cerr << "kaldora-text: --name: nothing is left of the name after the word filter\n";
             return EXIT_USAGE;
         }
-    } else {
+    }
+    if (options.check) return 0;
+    if (!name) {
         name = askName(std::cin, std::cout);
         if (!name) {
             std::cout << '\n';

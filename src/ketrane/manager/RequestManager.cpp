@@ -8,7 +8,9 @@
 #include "platform/core/Containers.hpp"
 #include "platform/core/Json.hpp"
 #include "platform/core/Reflection.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
+#include "platform/net/HttpClient.hpp"
 
 namespace ketrane::manager {
 
@@ -53,24 +55,25 @@ const platform::ClassRecord& RequestManager::staticClass() {
     return r;
 }
 
-// Never destroyed: loaders and timers left at exit must not outlive the
-// client and the timer queue they talk to.
-RequestManager::LoaderDic& RequestManager::_loaderDic() {
-    static auto* dic = new LoaderDic();
-    return *dic;
-}
-RequestManager::LoaderRevDic& RequestManager::_loaderRevDic() {
-    static auto* dic = new LoaderRevDic();
-    return *dic;
-}
-RequestManager::CallBackDic& RequestManager::_callBackDic() {
-    static auto* dic = new CallBackDic();
-    return *dic;
-}
-utils::RevDictionary& RequestManager::_timerDic() {
-    static auto* dic = new utils::RevDictionary(true);
-    return *dic;
-}
+// The maps of the current runtime. Made after the HTTP client and the timer
+// queue, so they go before them: the loaders and timers left at the end
+// cancel with their client and queue still standing.
+struct RequestManager::Tables {
+    Tables() {
+        platform::HttpClient::instance();
+        platform::TimerQueue::instance();
+    }
+    LoaderDic loaders;
+    LoaderRevDic urls;
+    CallBackDic callBacks;
+    utils::RevDictionary timers{true};
+};
+
+RequestManager::Tables& RequestManager::tables() { return platform::Runtime::current().service<Tables>(); }
+RequestManager::LoaderDic& RequestManager::_loaderDic() { return tables().loaders; }
+RequestManager::LoaderRevDic& RequestManager::_loaderRevDic() { return tables().urls; }
+RequestManager::CallBackDic& RequestManager::_callBackDic() { return tables().callBacks; }
+utils::RevDictionary& RequestManager::_timerDic() { return tables().timers; }
 
 std::shared_ptr<URLLoader> RequestManager::sendRequest(const Value& data, const std::string& url,
                                                        const std::string& method, double delay,

@@ -4,8 +4,9 @@
 // every failure is also sent as an event naming the URL ("complete" as a
 // RequestEvent, "ioError" as a RequestIOErrorEvent).
 //
-// The maps belong to the class, so every manager sees the same loaders; a
-// URL's events come from the manager that made its current loader.
+// The maps belong to the class, so every manager sees the same loaders (in
+// the current runtime, whose life they share); a URL's events come from the
+// manager that made its current loader.
 //
 // Each request has a time-out of `delay` ms on the loop's clock, from the
 // request to its answer or failure. When it runs out, the URL's requests are
@@ -71,6 +72,8 @@ private:
     using LoaderDic = std::unordered_map<std::string, std::shared_ptr<platform::URLLoader>>;
     using LoaderRevDic = std::map<std::shared_ptr<platform::URLLoader>, std::string>;
     using CallBackDic = std::unordered_map<std::string, platform::Callback>;
+    struct Tables;
+    static Tables& tables();
     static LoaderDic& _loaderDic();
     static LoaderRevDic& _loaderRevDic();
     static CallBackDic& _callBackDic();

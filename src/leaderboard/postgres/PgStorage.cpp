@@ -148,12 +148,12 @@ auto PgStorage::write(Use&& use) {
         failing_ = false;
         // The game count changed: a game's own statistics need not count
         // the games committed beside it on other connections.
-        healthStale_ = true;
+        ++writesDone_;
         return result;
     } catch (const StorageError& e) {
         lastingFailure_ = e.lasting();
         failing_ = true;
-        healthStale_ = true;
+        ++writesDone_;
         throw;
     }
 }
@@ -267,21 +267,27 @@ std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
     }, Retry::OnBrokenConnection);
 }
 
-// While one call checks, the others answer with the last check.
+// The last check answers while it is fresh, or while another check runs,
+// but only if it began after every write of this instance that had ended
+// when this call came: else it may miss a game already acknowledged, and
+// this call checks on its own.
 StorageHealth PgStorage::health() {
     const auto now = std::chrono::steady_clock::now();
+    const uint64_t writes = writesDone_.load();
     {
         std::lock_guard lock(healthMutex_);
-        const bool fresh = health_ && now - healthAt_ < HEALTH_TTL && !healthStale_;
-        if (health_ && (fresh || checking_)) return *health_;
-        checking_ = true;
-        healthStale_ = false;
+        const bool covers = health_ && healthWrites_ >= writes;
+        if (covers && (now - healthAt_ < HEALTH_TTL || checksRunning_ > 0)) return *health_;
+        ++checksRunning_;
     }
     const StorageHealth checked = checkHealth();
     std::lock_guard lock(healthMutex_);
-    health_ = checked;
-    healthAt_ = now;
-    checking_ = false;
+    --checksRunning_;
+    if (!health_ || writes > healthWrites_ || (writes == healthWrites_ && now > healthAt_)) {
+        health_ = checked;
+        healthAt_ = now;
+        healthWrites_ = writes;
+    }
     return checked;
 }
 

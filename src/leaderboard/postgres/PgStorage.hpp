@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,8 +30,8 @@ public:
     // The last check's answer for up to HEALTH_TTL, so that a load
     // balancer's checks, or a flood of /healthz, cost one round trip a
     // second at most while nothing is stored; a write of this instance,
-    // failed or not, makes the next call check again (another instance's
-    // games show within the second).
+    // failed or not, makes the next call check again, even while another
+    // check runs (another instance's games show within the second).
     StorageHealth health() override;
 
     static constexpr auto HEALTH_TTL = std::chrono::seconds(1);
@@ -73,8 +74,9 @@ private:
     std::mutex healthMutex_;
     std::optional<StorageHealth> health_;
     std::chrono::steady_clock::time_point healthAt_;
-    bool checking_ = false;
-    std::atomic<bool> healthStale_ = false;
+    uint64_t healthWrites_ = 0;  // writes ended before health_'s check began
+    int checksRunning_ = 0;
+    std::atomic<uint64_t> writesDone_ = 0;  // this instance's writes ended, failed or not
     std::mutex bucketsMutex_;
     std::shared_ptr<const Buckets> buckets_;  // the last read, shared by all connections
 };

@@ -516,4 +516,9 @@ namespace {
 [[maybe_unused]] const ClassRecord& interactiveObjectRegistered = InteractiveObject::staticClass();
 }  // namespace
 
+bool DisplayObject::drawingWorthKeeping() const {
+    const Graphics* g = graphicsSurface();
+    return g && g->hasBitmapFill();
+}
+
 }  // namespace platform

@@ -167,6 +167,15 @@ public:
     virtual bool hitTestContent(double localX, double localY) const;
     // The vector drawing surface, for nodes that have one.
     virtual const Graphics* graphicsSurface() const { return nullptr; }
+    // Whether its own drawing costs more than a copy of its pixels (a
+    // bitmap fill, text), so the renderer keeps them while they stay alike.
+    virtual bool drawingWorthKeeping() const;
+    // Whether its own drawing paints the same device pixels under both
+    // matrices (a picture snapped to whole pixels); false unless it knows.
+    virtual bool paintsAlikeUnder(const cairo_matrix_t& was, const cairo_matrix_t& is) const {
+        (void)was, (void)is;
+        return false;
+    }
     // A box of own coordinates that the node's own content paints wholly
     // opaque, for the renderer to skip what lies under it; empty when there
     // is none. The default takes the drawing's opaque rectangle.

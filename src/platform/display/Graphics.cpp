@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Runtime.hpp"
 #include "platform/pixels/CairoHandles.hpp"
 #include "platform/pixels/BitmapData.hpp"
 #include "platform/pixels/Matrix.hpp"
@@ -49,12 +50,13 @@ double sliceAxis(double v, double lo, double gridLo, double gridHi, double hi, d
     return from + (v - gridLo) / (gridHi - gridLo) * (to - from);
 }
 
-// A 1 × 1 context for path queries (hit tests).
-cairo_t* scratchContext() {
-    static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    static cairo_t* cr = cairo_create(surface);
-    return cr;
-}
+// A 1 × 1 context for path queries (hit tests), one a runtime.
+struct ScratchContext {
+    SurfacePtr surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)};
+    CairoPtr cr{cairo_create(surface.get())};
+};
+
+cairo_t* scratchContext() { return Runtime::current().service<ScratchContext>().cr.get(); }
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/core/Json.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace platform {
 
@@ -71,9 +72,13 @@ bool isSafeStoreName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), isNameCharacter);
 }
 
+// The stores opened in this run, so each name is one store.
+struct OpenStores {
+    std::map<std::string, std::shared_ptr<LocalStore>> byName;
+};
+
 std::map<std::string, std::shared_ptr<LocalStore>>& openStores() {
-    static std::map<std::string, std::shared_ptr<LocalStore>> stores;
-    return stores;
+    return Runtime::current().service<OpenStores>().byName;
 }
 
 // --- Files -------------------------------------------------------------------
@@ -214,8 +219,6 @@ std::shared_ptr<LocalStore> LocalStore::open(const std::string& name) {
     stores.emplace(name, store);
     return store;
 }
-
-void LocalStore::forgetOpenStores() { openStores().clear(); }
 
 LocalStore::LocalStore(Token, std::string name, fs::path file)
     : name_(std::move(name)), file_(std::move(file)), data_(makeObject()) {}

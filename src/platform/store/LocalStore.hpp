@@ -40,16 +40,13 @@ class LocalStore {
     };
 
 public:
-    // The one store of that name in this process, loaded from its file on
-    // the first open. A name is 1 to 100 of letters, digits, '-', '_' and
-    // '.', not starting with '.'; any other raises ArgumentError, so a name
-    // never reaches outside the data folder.
+    // The one store of that name in this runtime (a fresh runtime is a new
+    // run), loaded from its file on the first open. Stores handed out stay
+    // usable after their runtime, but are no longer shared with later opens.
+    // A name is 1 to 100 of letters, digits, '-', '_' and '.', not starting
+    // with '.'; any other raises ArgumentError, so a name never reaches
+    // outside the data folder.
     static std::shared_ptr<LocalStore> open(const std::string& name);
-
-    // For tests: forgets the open stores, so that the next open of a name
-    // reads its file again (as a new run would). Stores handed out before
-    // stay usable but are no longer shared with later opens.
-    static void forgetOpenStores();
 
     LocalStore(Token, std::string name, std::filesystem::path file);
 

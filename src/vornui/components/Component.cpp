@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/Event.hpp"
+#include "platform/core/Runtime.hpp"
 #include "platform/display/Filters.hpp"
 #include "vornui/VornUI.hpp"
 #include "vornui/events/VornUIEvent.hpp"
@@ -20,9 +21,13 @@ using platform::Value;
 
 namespace {
 
+// What the current runtime's themes installed.
+struct ClassStyles {
+    std::map<std::string, Component::StyleFactory, std::less<>> byClass;
+};
+
 std::map<std::string, Component::StyleFactory, std::less<>>& classStyles() {
-    static std::map<std::string, Component::StyleFactory, std::less<>> styles;
-    return styles;
+    return platform::Runtime::current().service<ClassStyles>().byClass;
 }
 
 // Each of red, green and blue becomes a third of their sum; alpha passes.
@@ -88,8 +93,6 @@ Component::StyleFactory Component::classStyleFactory(std::string_view className)
     auto it = classStyles().find(className);
     return it == classStyles().end() ? StyleFactory() : it->second;
 }
-
-void Component::clearClassStyleFactories() { classStyles().clear(); }
 
 void Component::createChildren() {
     if (!bgSkin_) {

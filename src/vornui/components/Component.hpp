@@ -42,10 +42,10 @@ public:
 
     // --- Class-wide style functions, by qualified class name --------------
     // A control class with a style function of its own reads it under its
-    // own name (the theme installs "vornui.components::Label" and others).
+    // own name (the theme installs "vornui.components::Label" and others),
+    // for the life of the current runtime.
     static void setClassStyleFactory(std::string_view className, StyleFactory factory);
     static StyleFactory classStyleFactory(std::string_view className);
-    static void clearClassStyleFactories();
 
     // --- Hooks -------------------------------------------------------------
     virtual void preinitialize() {}

@@ -1,6 +1,7 @@
 #pragma once
 // What the device's Back key does now: a stack of functions, the newest on
-// top, with which screens register and withdraw their back actions.
+// top, with which screens register and withdraw their back actions. The
+// stack belongs to the current runtime and lives as long as it.
 
 #include "vornui/data/FunctionStack.hpp"
 
@@ -15,8 +16,6 @@ public:
     static void runLastAndUnreg();
     static void unregFun(const platform::Callback& fun = {}, const Params& params = nullptr);
     static size_t size();
-    // Empties the stack (a new program state, as in tests).
-    static void clear();
 
 private:
     static data::FunctionStack& funStack();

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/Runtime.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/net/IOErrorEvent.hpp"
 #include "platform/pixels/ImageDecode.hpp"
@@ -16,9 +17,13 @@ using platform::make;
 
 namespace {
 
+// The pictures the program registered in the current runtime.
+struct EmbeddedPictures {
+    std::map<std::string, std::string_view, std::less<>> byName;
+};
+
 std::map<std::string, std::string_view, std::less<>>& embedded() {
-    static std::map<std::string, std::string_view, std::less<>> pictures;
-    return pictures;
+    return platform::Runtime::current().service<EmbeddedPictures>().byName;
 }
 
 bool isRemote(std::string_view address) {

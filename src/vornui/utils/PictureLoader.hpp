@@ -6,7 +6,8 @@
 //   "ioError" (IOErrorEvent): the address could not be read, or what it
 //   holds is not a picture.
 // A new load drops the one in progress, which then reports nothing.
-// Embedded pictures are registered by name by the program that holds them.
+// Embedded pictures are registered by name by the program that holds them,
+// for the life of the current runtime.
 
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ public:
     PictureLoader() = default;
     ~PictureLoader() override;
 
-    // The bytes stay valid for the life of the process.
+    // In the current runtime; the bytes stay valid as long as it.
     static void registerEmbedded(const std::string& name, std::string_view bytes);
 
     void load(const std::string& address);

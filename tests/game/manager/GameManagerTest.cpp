@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DebugCapture.hpp"
+#include "FreshRuntime.hpp"
 #include "ScopedRestore.hpp"
 
 #include <filesystem>
@@ -27,13 +28,10 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         dataDir.set(dir.string());
-        platform::LocalStore::forgetOpenStores();
     }
-    void TearDown() override {
-        platform::LocalStore::forgetOpenStores();
-        std::filesystem::remove_all(dir);
-    }
-    static void restart() { platform::LocalStore::forgetOpenStores(); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void restart() { run.restart(); }
+    test_support::FreshRuntime run;
 };
 
 TEST_F(GameManagerTest, AFreshStoreHasNoNameAndMakesOneIdentifier) {

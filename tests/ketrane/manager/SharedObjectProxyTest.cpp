@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FreshRuntime.hpp"
 #include "ScopedRestore.hpp"
 #include "ketrane/manager/SharedObjectProxy.hpp"
 #include "ketrane/manager/SingletonManager.hpp"
@@ -18,21 +19,18 @@ class SharedObjectProxyTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     test_support::ScopedEnv dataDir{"KALDORA_DATA_DIR"};
+    test_support::FreshRuntime run;
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("kaldora-sop-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         dataDir.set(dir.string());
-        LocalStore::forgetOpenStores();
     }
-    void TearDown() override {
-        LocalStore::forgetOpenStores();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     // What a later run would read back from disk.
     Value afterRestart(const std::string& store, const std::string& key) {
-        LocalStore::forgetOpenStores();
+        run.restart();
         return SharedObjectProxy(store).data()->get(key);
     }
 };

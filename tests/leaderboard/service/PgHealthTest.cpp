@@ -2,6 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Fixture.hpp"
 
 namespace leaderboard::testing {
@@ -44,6 +47,30 @@ TEST_P(PgHealthTest, HealthzFollowsTheLastGameStored) {
     const HttpAnswer health = healthz(f.port());
     EXPECT_EQ(health.status, 200) << health.body;
     EXPECT_EQ(health.json().at("storage").at("games"), 2);
+}
+
+// While other callers keep /healthz checking, an answer after a game this
+// instance acknowledged must count it: a check that began before the game
+// was stored is no answer to a call made after.
+TEST_P(PgHealthTest, HealthzCountsEveryAcknowledgedGameWhileOthersCheck) {
+    f.start();
+    std::atomic<bool> done = false;
+    std::vector<std::thread> flood;
+    for (int t = 0; t < 4; ++t) {
+        flood.emplace_back([&] {
+            while (!done) healthz(f.port());
+        });
+    }
+    std::vector<int64_t> behind;  // games counted short, by how many
+    constexpr int GAMES = 60;
+    for (int i = 1; i <= GAMES; ++i) {
+        f.store(Game{"g-" + std::to_string(i), "g", "ab", 3, 1});
+        const int64_t counted = f.storedGames();
+        if (counted < i) behind.push_back(i - counted);
+    }
+    done = true;
+    for (std::thread& t : flood) t.join();
+    EXPECT_EQ(behind, std::vector<int64_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, PgHealthTest, ::testing::Values(Backend::Postgres), backendName);
