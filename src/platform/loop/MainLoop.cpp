@@ -189,12 +189,16 @@ void MainLoop::frame(bool force) {
     const bool requested = tick();
     const uint64_t stamp = stage_->renderStamp();
     // A layer placed at whole pixels while it moved is drawn at its exact place once it rests.
-    bool shown = force || requested || !frameFitsWindow() || stamp != compositedStamp_ || renderer_.settling();
-    if (shown) {
+    const bool compared =
+        force || requested || !frameFitsWindow() || stamp != compositedStamp_ || renderer_.settling();
+    bool sent = false;
+    if (compared) {
         compositedStamp_ = stamp;
-        shown = composite(force);
+        sent = composite(force);
     }
-    showsNothing_ = !shown && Renderer::windowCovered(*stage_, stage_->windowWidth(), stage_->windowHeight());
+    // What changed lay under a cover of the whole window, or nothing changed.
+    showsNothing_ = !sent && !(compared && renderer_.changesUncovered()) &&
+                    Renderer::windowCovered(*stage_, stage_->windowWidth(), stage_->windowHeight());
 }
 
 bool MainLoop::frameFitsWindow() const {
