@@ -271,7 +271,7 @@ c.execute("BEGIN")
 c.executemany("INSERT INTO games (id, user_guid, username, actions, live_days, live_players, stored_at) "
               "VALUES (?, ?, 'fill', 'abab', 4, 2, '2027-01-01T00:00:00.000Z')", ((i, "f-%d" % i) for i in range(1, n + 1)))
 c.execute("INSERT INTO newest_games SELECT id, user_guid, username, actions FROM games")
-c.execute("INSERT INTO newest_buckets SELECT id >> 9, count(*) FROM games GROUP BY id >> 9")
+c.execute("INSERT INTO newest_buckets (bucket, players) SELECT id >> 9, count(*) FROM games GROUP BY id >> 9")
 c.execute("UPDATE statistics SET players = ?, survivors = 0, live_days_sum = ?, chiefs = 0, newest_players = ? WHERE id = 1",
           (n, 4 * n, n))
 c.commit()

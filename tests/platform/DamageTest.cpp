@@ -24,6 +24,7 @@
 
 namespace {
 
+using display_testing::checker;
 using display_testing::differences;
 using display_testing::rect;
 using platform::Bitmap;
@@ -91,13 +92,6 @@ TEST(DamageRegionTest, ManySmallChangesStayAFewRectanglesThatHoldThemAll) {
         });
         EXPECT_TRUE(held) << b.left << ", " << b.top;
     }
-}
-
-std::shared_ptr<BitmapData> checker(uint32_t a, uint32_t b) {
-    auto image = make<BitmapData>(4, 4, true, a);
-    image->fillRect(platform::Rectangle(0, 0, 2, 2), b);
-    image->fillRect(platform::Rectangle(2, 2, 2, 2), b);
-    return image;
 }
 
 // A field like the game's: the ground three containers down, members that

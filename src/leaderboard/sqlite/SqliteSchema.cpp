@@ -68,6 +68,11 @@ INSERT INTO newest_games_copy SELECT game_id, user_guid, username, actions FROM 
 DROP TABLE newest_games;
 ALTER TABLE newest_games_copy RENAME TO newest_games;
 )sql",
+    // The number of games stored by the write that last changed a bucket,
+    // so that readers keep the ids of the buckets a write leaves alone.
+    R"sql(
+ALTER TABLE newest_buckets ADD COLUMN changed_at INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "leaderboard/sqlite/SqliteSchema.hpp"
 
@@ -12,10 +13,9 @@ namespace leaderboard {
 namespace {
 
 constexpr uint64_t MIN_FREE_BYTES = 1 << 20;
-// A reader remembers the ids of this many buckets at most (4 MiB, all of
-// them up to two million players). Past that one bucket makes room for
-// the next, so pages over a few more players still mostly find theirs.
-constexpr size_t MAX_BUCKETS_WITH_IDS = 4096;
+// The readers keep the ids of this many buckets at most (a KiB each at
+// most: 16 MiB, all of them up to eight million players).
+constexpr size_t MAX_BUCKETS_WITH_IDS = 16384;
 static_assert(sqlite::BUCKET_SHIFT <= 16, "a game id's offset in its bucket fits in 16 bits");
 
 int64_t idAt(int64_t bucket, uint16_t offset) { return (bucket << sqlite::BUCKET_SHIFT) + offset; }
@@ -36,7 +36,7 @@ const std::string& prepared(const std::string& path, const StorageNote& note) {
 
 }  // namespace
 
-SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
+SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs, sqlite::BucketCache& bucketCache)
     : db(path, busyTimeoutMs),
       begin(db.prepare("BEGIN")),
       commit(db.prepare("COMMIT")),
@@ -46,20 +46,24 @@ SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs)
                              "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
       newestFrom(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id <= ?3 "
                             "ORDER BY game_id DESC LIMIT ?1 OFFSET ?2")),
-      newestFromChecked(db.prepare("SELECT user_guid, username, actions FROM newest_games WHERE game_id <= ?2 "
-                                   "AND ?3 = (SELECT players FROM statistics WHERE id = 1) "
-                                   "ORDER BY game_id DESC LIMIT ?1")),
+      // The count's row is the outer loop: when games were stored since,
+      // no row of the page is read. As a condition on each row it let a
+      // failed check walk every row below the page (14 ms at 700,000).
+      newestFromChecked(db.prepare("SELECT g.user_guid, g.username, g.actions "
+                                   "FROM statistics AS k CROSS JOIN newest_games AS g "
+                                   "WHERE k.id = 1 AND k.players = ?3 AND g.game_id <= ?2 "
+                                   "ORDER BY g.game_id DESC LIMIT ?1")),
       idsInBucket(db.prepare("SELECT game_id FROM newest_games WHERE game_id >= ?1 AND game_id < ?2 "
                              "ORDER BY game_id DESC")),
-      buckets(db.prepare("SELECT bucket, players FROM newest_buckets ORDER BY bucket DESC")),
+      buckets(db.prepare("SELECT bucket, players, changed_at FROM newest_buckets ORDER BY bucket DESC")),
       games(db.prepare("SELECT players FROM statistics WHERE id = 1")),
-      counters(db.prepare("SELECT players, newest_players FROM statistics WHERE id = 1")) {
+      counters(db.prepare("SELECT players, newest_players FROM statistics WHERE id = 1")),
+      cache(bucketCache) {
     db.exec("PRAGMA query_only = 1");
     // Pages are read with read calls, not through a mapping of the file:
     // every stored game resets a reader's cache, and reading the pages
-    // again through a mapping cost more (deep pages beside 100 submits a
-    // second: p99 36-109 ms mapped, 11-14 ms not, no loss when nothing is
-    // stored).
+    // again through a mapping cost more beside a stream of submits (the
+    // figures in bench/README.md).
     db.exec("PRAGMA mmap_size = 0");
 }
 
@@ -74,51 +78,47 @@ std::vector<PlayerEntry> SqliteStorage::Reader::rows(sqlite::Statement& query, i
     return entries;
 }
 
-void SqliteStorage::Reader::loadBuckets(int64_t stored) {
+// Another reader may have read them already in a snapshot as new.
+void SqliteStorage::Reader::countsAt(int64_t stored) {
+    if (counts && counts->games == stored) return;
+    if ((counts = cache.countsAt(stored))) return;
     sqlite::ResetOnExit reset(buckets);
-    bucketEnds.clear();
-    bucketIds.clear();
+    auto read = std::make_shared<sqlite::BucketCounts>();
+    read->games = stored;
     int64_t through = 0;
     while (buckets.step()) {
         through += buckets.columnInt(1);
-        bucketEnds.push_back({buckets.columnInt(0), through});
+        read->ends.push_back({buckets.columnInt(0), through, buckets.columnInt(2)});
     }
-    bucketsAt = stored;
+    cache.keepCounts(read);
+    counts = std::move(read);
 }
 
-// A binary search: there are a thousand buckets for half a million players.
-std::optional<SqliteStorage::Reader::Place> SqliteStorage::Reader::locate(int64_t skip) const {
-    const auto end = std::upper_bound(bucketEnds.begin(), bucketEnds.end(), skip,
-                                      [](int64_t s, const BucketEnd& e) { return s < e.playersThrough; });
-    if (end == bucketEnds.end()) return std::nullopt;
-    const int64_t before = end == bucketEnds.begin() ? 0 : std::prev(end)->playersThrough;
-    return Place{end->bucket, skip - before};
-}
-
-const SqliteStorage::Reader::BucketIds& SqliteStorage::Reader::idsIn(int64_t bucket) {
-    if (const auto known = bucketIds.find(bucket); known != bucketIds.end()) return known->second;
-    if (bucketIds.size() >= MAX_BUCKETS_WITH_IDS) bucketIds.erase(bucketIds.begin());
+// In the reader's snapshot, whose counts gave the bucket's stamp.
+std::shared_ptr<const sqlite::BucketIds> SqliteStorage::Reader::idsIn(const sqlite::BucketCounts::Place& place) {
+    if (auto known = cache.ids(place.bucket, place.changedAt)) return known;
     sqlite::ResetOnExit reset(idsInBucket);
-    idsInBucket.bind(1, bucket << sqlite::BUCKET_SHIFT).bind(2, (bucket + 1) << sqlite::BUCKET_SHIFT);
-    BucketIds& ids = bucketIds[bucket];
-    while (idsInBucket.step())
-        ids.push_back(static_cast<uint16_t>(idsInBucket.columnInt(0) - (bucket << sqlite::BUCKET_SHIFT)));
+    const int64_t first = place.bucket << sqlite::BUCKET_SHIFT;
+    idsInBucket.bind(1, first).bind(2, (place.bucket + 1) << sqlite::BUCKET_SHIFT);
+    auto ids = std::make_shared<sqlite::BucketIds>();
+    while (idsInBucket.step()) ids->push_back(static_cast<uint16_t>(idsInBucket.columnInt(0) - first));
+    cache.keepIds(place.bucket, place.changedAt, ids);
     return ids;
 }
 
-// With the counts and the ids of the page's bucket remembered, a deep page
+// With the counts and the ids of the page's bucket at hand, a deep page
 // is one statement, which reads nothing when games were stored since (or
 // the page is empty: then the way below says so).
 std::vector<PlayerEntry> SqliteStorage::Reader::rememberedPage(int64_t skip, int count) {
-    if (bucketsAt < 0) return {};
-    const std::optional<Place> place = locate(skip);
+    if (!counts) return {};
+    const std::optional<sqlite::BucketCounts::Place> place = counts->locate(skip);
     if (!place) return {};
-    const auto known = bucketIds.find(place->bucket);
-    if (known == bucketIds.end() || place->skip >= static_cast<int64_t>(known->second.size())) return {};
+    const std::shared_ptr<const sqlite::BucketIds> ids = cache.ids(place->bucket, place->changedAt);
+    if (!ids || place->skip >= static_cast<int64_t>(ids->size())) return {};
     sqlite::ResetOnExit reset(newestFromChecked);
     newestFromChecked.bind(1, int64_t{count})
-        .bind(2, idAt(place->bucket, known->second[static_cast<size_t>(place->skip)]))
-        .bind(3, bucketsAt);
+        .bind(2, idAt(place->bucket, (*ids)[static_cast<size_t>(place->skip)]))
+        .bind(3, counts->games);
     std::vector<PlayerEntry> entries;
     while (newestFromChecked.step()) {
         entries.push_back(
@@ -156,12 +156,12 @@ std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count
         players = counters.columnInt(1);
     }
     if (skip >= players) return {};
-    if (stored != bucketsAt) loadBuckets(stored);
-    const std::optional<Place> place = locate(skip);
+    countsAt(stored);
+    const std::optional<sqlite::BucketCounts::Place> place = counts->locate(skip);
     if (!place) return {};
-    const BucketIds& ids = idsIn(place->bucket);
-    if (place->skip < static_cast<int64_t>(ids.size()))
-        return rows(newestFrom, 0, count, idAt(place->bucket, ids[static_cast<size_t>(place->skip)]));
+    const std::shared_ptr<const sqlite::BucketIds> ids = idsIn(*place);
+    if (place->skip < static_cast<int64_t>(ids->size()))
+        return rows(newestFrom, 0, count, idAt(place->bucket, (*ids)[static_cast<size_t>(place->skip)]));
     // The counts are off: walk.
     return rows(newestBelow, place->skip, count, (place->bucket + 1) << sqlite::BUCKET_SHIFT);
 }
@@ -169,7 +169,10 @@ std::vector<PlayerEntry> SqliteStorage::Reader::deepPage(int64_t skip, int count
 SqliteStorage::SqliteStorage(const std::string& path, const Settings& settings, const StorageNote& note)
     : path_(path),
       writer_(prepared(path, note), settings, note),
-      readers_([path, timeout = settings.busyTimeoutMs] { return std::make_unique<Reader>(path, timeout); }) {}
+      buckets_(MAX_BUCKETS_WITH_IDS),
+      readers_([this, path, timeout = settings.busyTimeoutMs] {
+          return std::make_unique<Reader>(path, timeout, buckets_);
+      }) {}
 
 // Reads may work while writes fail. After a write failed on the disk (full,
 // or an I/O error), a write that changes nothing tells whether it was more

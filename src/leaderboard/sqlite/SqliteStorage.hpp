@@ -1,17 +1,18 @@
 #pragma once
 // Storage in one SQLite file (WAL): one writer connection with group
 // commit, a reader connection for each thread that reads, which never
-// waits for the writer nor for another thread.
+// waits for the writer nor for another thread; what they know of the
+// bucket counts for deep pages they share.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "leaderboard/PerThread.hpp"
+#include "leaderboard/sqlite/SqliteBucketCache.hpp"
 #include "leaderboard/sqlite/SqliteDb.hpp"
 #include "leaderboard/sqlite/SqliteWriter.hpp"
 #include "leaderboard/Storage.hpp"
@@ -29,7 +30,7 @@ public:
 
 private:
     struct Reader {
-        Reader(const std::string& path, int busyTimeoutMs);
+        Reader(const std::string& path, int busyTimeoutMs, sqlite::BucketCache& cache);
         sqlite::Database db;
         sqlite::Statement begin;  // the statements of a deep page share one snapshot
         sqlite::Statement commit;
@@ -41,38 +42,24 @@ private:
         sqlite::Statement buckets;
         sqlite::Statement games;
         sqlite::Statement counters;
-        // The bucket counts (bucket, players; newest first) as they were
-        // when `bucketsAt` games were stored: each game stored changes that
-        // number, so while it stays, so do the counts.
-        int64_t bucketsAt = -1;
-        struct BucketEnd {
-            int64_t bucket;
-            int64_t playersThrough;  // in this bucket and the newer ones
-        };
-        std::vector<BucketEnd> bucketEnds;
-        // The game ids (newest first) of the buckets read since then, so a
-        // page starts at its first row instead of skipping up to it. Kept as
-        // offsets in their bucket: two bytes an id instead of eight.
-        using BucketIds = std::vector<uint16_t>;
-        std::unordered_map<int64_t, BucketIds> bucketIds;
+        sqlite::BucketCache& cache;  // shared by all readers
+        // The bucket counts this reader used last: while the number of
+        // stored games stays theirs, so do they.
+        std::shared_ptr<const sqlite::BucketCounts> counts;
 
         std::vector<PlayerEntry> rows(sqlite::Statement& query, int64_t skip, int count, int64_t below);
         std::vector<PlayerEntry> deepPage(int64_t skip, int count);
         std::vector<PlayerEntry> rememberedPage(int64_t skip, int count);
-        void loadBuckets(int64_t games);
-        struct Place {
-            int64_t bucket;
-            int64_t skip;  // within the bucket
-        };
-        // Where the page that skips `skip` players starts (none: past the end).
-        std::optional<Place> locate(int64_t skip) const;
-        const BucketIds& idsIn(int64_t bucket);
+        // In the snapshot that has `stored` games.
+        void countsAt(int64_t stored);
+        std::shared_ptr<const sqlite::BucketIds> idsIn(const sqlite::BucketCounts::Place& place);
     };
 
     bool writable();
 
     std::string path_;
     sqlite::Writer writer_;
+    sqlite::BucketCache buckets_;
     PerThread<Reader> readers_;
 };
 

@@ -59,8 +59,9 @@ Writer::Writer(const std::string& path, const Settings& settings, const StorageN
       insertNewPlayers_(db_, "INSERT INTO newest_games (game_id, user_guid, username, actions)", 4),
       replaceNewest_(db_.prepare("UPDATE newest_games SET game_id = ?1, username = ?3, actions = ?4 "
                                  "WHERE game_id = ?2")),
-      countInBucket_(db_.prepare("INSERT INTO newest_buckets (bucket, players) VALUES (?1, ?2) "
-                                 "ON CONFLICT (bucket) DO UPDATE SET players = players + excluded.players")),
+      countInBucket_(db_.prepare("INSERT INTO newest_buckets (bucket, players, changed_at) VALUES (?1, ?2, ?3) "
+                                 "ON CONFLICT (bucket) DO UPDATE SET players = players + excluded.players, "
+                                 "changed_at = excluded.changed_at")),
       dropEmptyBucket_(db_.prepare("DELETE FROM newest_buckets WHERE bucket = ?1 AND players = 0")),
       readCounters_(db_.prepare("SELECT players, survivors, live_days_sum, chiefs, newest_players FROM statistics "
                                 "WHERE id = 1")),
@@ -217,7 +218,7 @@ void Writer::commit(std::vector<Pending>& batch) {
         }
         insertRows(insertGames_, gameRows_, &Writer::bindGame);
         insertRows(insertNewPlayers_, playerRows_, &Writer::bindNewPlayer);
-        countBuckets();
+        countBuckets(running.players);
         ResetOnExit reset(writeCounters_);
         writeCounters_.bind(1, running.players).bind(2, running.survivors);
         writeCounters_.bind(3, running.liveDaysSum).bind(4, running.chiefs).bind(5, c.newestPlayers);
@@ -323,15 +324,16 @@ void Writer::moveInBuckets(int64_t oldId, int64_t newId) {
     if (oldId != 0) bucketChanges_[oldId >> BUCKET_SHIFT] -= 1;
 }
 
-void Writer::countBuckets() {
+// Every bucket the batch touched is stamped, also one whose count came out
+// the same (a player's older and newer game in it): its ids changed.
+void Writer::countBuckets(int64_t stamp) {
     for (const auto& [bucket, change] : bucketChanges_) {
-        if (change == 0) continue;
         {
             ResetOnExit reset(countInBucket_);
-            countInBucket_.bind(1, bucket).bind(2, change);
+            countInBucket_.bind(1, bucket).bind(2, change).bind(3, stamp);
             countInBucket_.step();
         }
-        if (change > 0) continue;
+        if (change >= 0) continue;
         ResetOnExit reset(dropEmptyBucket_);
         dropEmptyBucket_.bind(1, bucket);
         dropEmptyBucket_.step();

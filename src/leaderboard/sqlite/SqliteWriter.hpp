@@ -92,8 +92,9 @@ private:
     // Moves the player's newest game from `oldId` (0: none) to `newId` in
     // the bucket counts.
     void moveInBuckets(int64_t oldId, int64_t newId);
-    // Writes the bucket counts' changes of the batch.
-    void countBuckets();
+    // Writes the bucket counts' changes of the batch, stamped with the
+    // number of games stored once it is committed.
+    void countBuckets(int64_t stamp);
     void enqueue(Pending pending);
     // Queues and waits.
     Statistics queued(std::optional<Submission> game);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Errors.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace platform {
 
@@ -20,6 +21,7 @@ SteadyClock::time_point startTime() {
 // means since the process started, not since the first reading.
 [[maybe_unused]] const SteadyClock::time_point startAtLoad = startTime();
 
+// Whether the current runtime runs on a virtual clock, and where it stands.
 struct VirtualClock {
     bool on = false;
     double now = 0;
@@ -27,10 +29,7 @@ struct VirtualClock {
     double heldAt = 0;
 };
 
-VirtualClock& virtualClock() {
-    static VirtualClock clock;
-    return clock;
-}
+VirtualClock& virtualClock() { return Runtime::current().service<VirtualClock>(); }
 
 }  // namespace
 

@@ -100,9 +100,9 @@ TEST_F(SqliteStorageTest, PagesAtAnyDepthFollowTheNewestFirstOrder) {
     expectPages(upgraded);
 }
 
-// A reader keeps the ids of the buckets it paged into across stores when
-// their counts did not change: one game at a time, a replay that empties a
-// place in an old bucket or a new player, with deep pages read between.
+// The readers keep the ids of the buckets paged into across stores that
+// did not touch them: one game at a time, a replay that empties a place in
+// an old bucket or a new player, with deep pages read between.
 TEST_F(SqliteStorageTest, DeepPagesStayExactWhileGamesComeInOneByOne) {
     settings.sqliteSync = SqliteSync::Normal;
     SqliteStorage storage(path, settings);
@@ -113,14 +113,20 @@ TEST_F(SqliteStorageTest, DeepPagesStayExactWhileGamesComeInOneByOne) {
         order.insert(order.begin(), guid);
     };
     for (int i = 0; i < 2000; ++i) play("p" + std::to_string(i));
-    for (int round = 0; round < 40; ++round) {
-        play(round % 3 == 0 ? "new" + std::to_string(round) : "p" + std::to_string(round * 37 % 2000));
+    const auto expectPages = [&](int round) {
         for (const int64_t skip : {520, 700, 1030, 1500, 1990}) {
             SCOPED_TRACE(std::to_string(round) + " at " + std::to_string(skip));
             std::vector<std::string> got;
             for (const PlayerEntry& p : storage.newestPlayers(skip, 10)) got.push_back(p.userGuid);
             EXPECT_EQ(got, std::vector<std::string>(order.begin() + skip, order.begin() + skip + 10));
         }
+    };
+    for (int round = 0; round < 40; ++round) {
+        play(round % 3 == 0 ? "new" + std::to_string(round) : "p" + std::to_string(round * 37 % 2000));
+        // The readers share what they know of the buckets: every other
+        // round another thread reads, on a connection of its own.
+        if (round % 2 == 0) expectPages(round);
+        else std::thread(expectPages, round).join();
     }
 }
 
