@@ -8,6 +8,8 @@
 # from run to run on a loaded machine, where CPU shares in a window do not;
 # it leaves out the X server, the sending and the waking up (see
 # game_window_cpu.sh for those). No goal: compare builds with --binary.
+# Headless scripts run every frame; in a window the story panel's frames
+# wait while nothing they change shows, so there they cost nothing.
 #
 #   bench/frame_instructions.sh [--seconds N] [--size WxH] [--binary PATH]
 set -euo pipefail

@@ -10,7 +10,9 @@
 
 #include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Clock.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/Shape.hpp"
+#include "platform/pixels/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
@@ -203,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeptOnTime{"ListenerNotListed",
                    [](platform::Shape&, platform::DisplayObject& ticker) {
                        platform::SkippableTicks::current().remove(ticker);
+                   }},
+        KeptOnTime{"PictureMovingWithinAPixelAboveTheCover",
+                   [](platform::Shape& cover, platform::DisplayObject& ticker) {
+                       auto picture = make<platform::Bitmap>(make<platform::BitmapData>(4, 4, false, 0xFF00FF00));
+                       cover.stage()->addChild(picture);
+                       ticker.addEventListener(Event::ENTER_FRAME, Callback::lambda([picture] {
+                                                   picture->setY(picture->y() + 0.05);
+                                               }));
                    }},
         KeptOnTime{"ListedListenerChangingWhatShows",
                    [](platform::Shape& cover, platform::DisplayObject& ticker) {

@@ -72,6 +72,7 @@ void DamageTracker::update(const Stage& stage, const cairo_matrix_t& matrix, int
                            double filterScale, DamageRegion& damage) {
     damage.reset(width, height);
     damage_ = &damage;
+    uncovered_ = false;
     Context context{matrix, 1, Box::of(0, 0, width, height), 0, Box::of(0, 0, width, height)};
     const bool whole = !known_ || !root_ || width != width_ || height != height_ || filterScale != filterScale_ ||
                        stage.color() != stageColor_ || !(root_->context == context);
@@ -83,6 +84,7 @@ void DamageTracker::update(const Stage& stage, const cairo_matrix_t& matrix, int
         root_->matrix = matrix;
         root_->alpha = 1;
         damage.addWhole();
+        uncovered_ = true;
         damage_ = nullptr;  // the whole frame is damaged: the records are all that is wanted
     }
     covers_.clear();
@@ -92,10 +94,13 @@ void DamageTracker::update(const Stage& stage, const cairo_matrix_t& matrix, int
 }
 
 void DamageTracker::damage(const Box& shown) {
-    if (!damage_ || shown.empty) return;
-    for (const Cover& c : covers_)
-        if (encloses(c.box, shown)) return;
+    if (!damage_ || shown.empty || coveredBox(shown)) return;
+    uncovered_ = true;
     damage_->add(shown);
+}
+
+bool DamageTracker::coveredBox(const Box& shown) const {
+    return std::any_of(covers_.begin(), covers_.end(), [&](const Cover& c) { return encloses(c.box, shown); });
 }
 
 DamageTracker::Context DamageTracker::innerContext(const Record& record, const DisplayObject& node,
@@ -219,7 +224,10 @@ void DamageTracker::refresh(Record& record, const DisplayObject& node, const Con
         damage(record.shown);
         return;
     }
-    record.matrix = m;
+    if (moved) {
+        record.matrix = m;
+        if (!record.shown.empty && !coveredBox(record.shown)) uncovered_ = true;
+    }
     // Only children changed, or nothing that shows.
     updateChildren(record, node, innerContext(record, node, context));
     record.stamp = stamp;

@@ -41,6 +41,9 @@ public:
                 DamageRegion& damage);
     // Forgets the last frame: the next update damages the whole frame.
     void forget();
+    // Whether the last update found a change that is not wholly under an
+    // opaque cover, drawn or not (a picture moved by less than a pixel).
+    bool changesUncovered() const { return uncovered_; }
 
 private:
     struct Record;
@@ -58,6 +61,7 @@ private:
     Context innerContext(const Record& record, const DisplayObject& node, const Context& context) const;
     void pushCovers(const DisplayObject& node, const Context& inner);
     void damage(const Box& shown);
+    bool coveredBox(const Box& shown) const;
 
     std::unique_ptr<Record> root_;
     std::vector<Cover> covers_;
@@ -66,6 +70,7 @@ private:
     uint32_t stageColor_ = 0;
     int width_ = 0, height_ = 0;
     bool known_ = false;
+    bool uncovered_ = false;
 };
 
 }  // namespace platform

@@ -81,6 +81,9 @@ public:
     // pixels, so that nothing under it can show (nor come out from under it
     // unless something that shows changes first).
     static bool windowCovered(const Stage& stage, int width, int height);
+    // Whether the last pass found a change not wholly under an opaque
+    // cover, drawn or not (DamageTracker::changesUncovered).
+    bool changesUncovered() const { return tracker_.changesUncovered(); }
     // Whether the last pass placed a moving layer at whole pixels, so the
     // next one should draw it at its exact place.
     bool settling() const { return settling_; }

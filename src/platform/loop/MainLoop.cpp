@@ -140,7 +140,7 @@ bool MainLoop::wantsFrameRate() const {
 // While the frames show nothing and nothing can come out from under what
 // hides them, ticks that only the listed listeners hear may wait.
 bool MainLoop::ticksMayWait() const {
-    if (!ticksWaitWhileHidden_ || !showsNothing_) return false;
+    if (!ticksWaitWhileHidden_ || !quiet_) return false;
     const auto* skippable = runtime_.find<SkippableTicks>();
     if (!skippable) return false;
     const auto listed = [skippable](const LiveObjects& objects) {
@@ -151,7 +151,8 @@ bool MainLoop::ticksMayWait() const {
     };
     Runtime& current = Runtime::current();
     return listed(current.service<LiveObjects>()) &&
-           (&current == &Runtime::processWide() || listed(Runtime::processWide().service<LiveObjects>()));
+           (&current == &Runtime::processWide() || listed(Runtime::processWide().service<LiveObjects>())) &&
+           windowCovered();
 }
 
 bool MainLoop::holdsTicks() const { return anyoneHears(Event::ENTER_FRAME) && !wantsFrameRate(); }
@@ -189,12 +190,23 @@ void MainLoop::frame(bool force) {
     const bool requested = tick();
     const uint64_t stamp = stage_->renderStamp();
     // A layer placed at whole pixels while it moved is drawn at its exact place once it rests.
-    bool shown = force || requested || !frameFitsWindow() || stamp != compositedStamp_ || renderer_.settling();
-    if (shown) {
+    const bool compared =
+        force || requested || !frameFitsWindow() || stamp != compositedStamp_ || renderer_.settling();
+    bool sent = false;
+    if (compared) {
         compositedStamp_ = stamp;
-        shown = composite(force);
+        sent = composite(force);
     }
-    showsNothing_ = !shown && Renderer::windowCovered(*stage_, stage_->windowWidth(), stage_->windowHeight());
+    // What changed lay under opaque covers, or nothing changed; whether one
+    // of them covers the window is asked only when the ticks could wait.
+    quiet_ = !sent && !(compared && renderer_.changesUncovered());
+    windowCovered_.reset();
+}
+
+bool MainLoop::windowCovered() const {
+    if (!windowCovered_)
+        windowCovered_ = Renderer::windowCovered(*stage_, stage_->windowWidth(), stage_->windowHeight());
+    return *windowCovered_;
 }
 
 bool MainLoop::frameFitsWindow() const {

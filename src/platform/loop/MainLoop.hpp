@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/loop/Backend.hpp"
@@ -102,6 +103,7 @@ private:
     double frameTimeFrom(double ms) const;
     bool wantsFrameRate() const;
     bool ticksMayWait() const;
+    bool windowCovered() const;
     bool holdsTicks() const;
     void replayHeldTicks();
     bool frameFitsWindow() const;
@@ -122,7 +124,8 @@ private:
     double nextFrameAt_ = 0;
     bool quitting_ = false;
     bool ticksWaitWhileHidden_ = true;
-    bool showsNothing_ = false;  // the last frame showed nothing, the window being covered
+    bool quiet_ = false;  // the last frame's changes, if any, lay under opaque covers
+    mutable std::optional<bool> windowCovered_;  // since the last frame
     struct Poller {
         uint64_t id;
         std::function<void()> poll;

@@ -23,6 +23,7 @@ struct Played {
     uint64_t compositesUnderThePanel = 0;
     std::vector<std::vector<unsigned char>> frames;  // after the panel closed
     std::vector<double> bobPhases;                   // the members' at the end
+    uint64_t compositesInTheField = 0;               // a second of the field on its own, after
 };
 
 class StoryPanelSleepTest : public screen_testing::GameScreen {
@@ -59,6 +60,9 @@ protected:
             run.frames.push_back(pixels());
         }
         for (const auto& member : game->memberViews()) run.bobPhases.push_back(member->currentTime);
+        const uint64_t before = loop().compositeCount();
+        runFor(1000);
+        run.compositesInTheField = loop().compositeCount() - before;
         return run;
     }
 
@@ -78,6 +82,8 @@ TEST_F(StoryPanelSleepTest, TheFieldAfterThePanelIsTheSameWhetherTheLoopSleptUnd
     ASSERT_EQ(slept.frames.size(), awake.frames.size());
     for (size_t i = 0; i < awake.frames.size(); ++i) EXPECT_TRUE(slept.frames[i] == awake.frames[i]) << "frame " << i;
     EXPECT_NE(awake.frames.front(), awake.frames.back()) << "the field moves after the panel";
+    EXPECT_GT(awake.compositesInTheField, 5u) << "the bob reaches new pixels";
+    EXPECT_EQ(slept.compositesInTheField, awake.compositesInTheField) << "the field's ticks never wait";
 }
 
 }  // namespace
