@@ -256,15 +256,28 @@ PgStorage::Page PgStorage::pageBelow(postgres::Connection& db, const Buckets& bu
 }
 
 std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
-    return withConnection([&](postgres::Connection& db) {
-        if (skip >= SHALLOW_SKIP) return deepPage(db, skip, count);
+    if (skip < SHALLOW_SKIP) return shallowPage(skip, count);
+    return withConnection([&](postgres::Connection& db) { return deepPage(db, skip, count); },
+                          Retry::OnBrokenConnection);
+}
+
+// The writes counted before the statement is sent: one that ends while it
+// runs makes the page stale for the next call.
+std::vector<PlayerEntry> PgStorage::shallowPage(int64_t skip, int count) {
+    postgres::RecentPages& recent = recentPages_.get();
+    const auto now = postgres::RecentPages::Clock::now();
+    const uint64_t writes = writesDone_.load();
+    if (const std::vector<PlayerEntry>* page = recent.find(skip, count, writes, now)) return *page;
+    std::vector<PlayerEntry> players = withConnection([&](postgres::Connection& db) {
         const std::array<std::string, 2> params = {std::to_string(count), std::to_string(skip)};
         const postgres::Result r = db.run("newest_players", params);
-        std::vector<PlayerEntry> players;
-        players.reserve(static_cast<size_t>(r.rows()));
-        for (int i = 0; i < r.rows(); ++i) players.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});
-        return players;
+        std::vector<PlayerEntry> rows;
+        rows.reserve(static_cast<size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) rows.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});
+        return rows;
     }, Retry::OnBrokenConnection);
+    recent.keep(skip, count, writes, now, players);
+    return players;
 }
 
 // The last check answers while it is fresh, or while another check runs,

@@ -17,6 +17,8 @@
 
 #include "leaderboard/postgres/ConnectionPool.hpp"
 #include "leaderboard/postgres/PgDb.hpp"
+#include "leaderboard/postgres/PgRecentPages.hpp"
+#include "leaderboard/PerThread.hpp"
 #include "leaderboard/Storage.hpp"
 
 namespace leaderboard {
@@ -26,6 +28,9 @@ public:
     PgStorage(const std::string& url, const Settings& settings);
 
     Statistics store(const Submission& game) override;
+    // The first pages come from what this thread read last while it is
+    // good (RecentPages): at most a second old, and never older than this
+    // instance's last write.
     std::vector<PlayerEntry> newestPlayers(int64_t skip, int count) override;
     // The last check's answer for up to HEALTH_TTL, so that a load
     // balancer's checks, or a flood of /healthz, cost one round trip a
@@ -58,6 +63,7 @@ private:
 
     std::shared_ptr<const Buckets> loadBuckets(postgres::Connection& db);
     std::shared_ptr<const std::vector<int64_t>> idsIn(postgres::Connection& db, const Buckets& buckets, int64_t bucket);
+    std::vector<PlayerEntry> shallowPage(int64_t skip, int count);
     std::vector<PlayerEntry> deepPage(postgres::Connection& db, int64_t skip, int count);
     Page pageFrom(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count);
     Page pageBelow(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count, bool checked);
@@ -79,6 +85,7 @@ private:
     std::atomic<uint64_t> writesDone_ = 0;  // this instance's writes ended, failed or not
     std::mutex bucketsMutex_;
     std::shared_ptr<const Buckets> buckets_;  // the last read, shared by all connections
+    PerThread<postgres::RecentPages> recentPages_{[] { return std::make_unique<postgres::RecentPages>(); }};
 };
 
 }  // namespace leaderboard
