@@ -4,14 +4,18 @@
 //    200 ms);
 //  - a frame of the game screen mid-game, tribe bobbing around the fire,
 //    at 1136 × 640 (goal: under 1 ms median) and 1920 × 1080 (under 2.5 ms),
-//    with the share of the window drawn and sent a frame;
+//    with the share of the window drawn and sent a frame; also at 1136 × 640
+//    paced 16.7 ms apart (the web edition's frame is measured against both,
+//    bench/web_frame.py);
 //  - resident memory after a whole game played by keys (goal: under 100 MB).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "game/Main.hpp"
 #include "game/app/Settings.hpp"
@@ -46,9 +50,11 @@ void offlineAsPlayer() {
 }
 
 void BM_StartupToNameScreen(benchmark::State& state) {
-    offlineAsPlayer();
     for (auto _ : state) {
         platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
+        state.PauseTiming();
+        offlineAsPlayer();  // in the loop's runtime
+        state.ResumeTiming();
         auto root = Main::start(loop.stage(), 0);
         while (!root->initialized()) loop.advance(1);
         loop.runFrame();
@@ -95,20 +101,64 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Args({1136, 640})->Args({1920, 1080})->Args({800, 600})->Args({2560, 1080})->Unit(benchmark::kMicrosecond);
 
+// The same frames 16.7 ms apart in real time, as a window (or a browser's
+// animation frames) paces them: the caches have gone cold between.
+void BM_GameFramePaced(benchmark::State& state) {
+    RunningGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto& backend = static_cast<platform::HeadlessBackend&>(game.loop.backend());
+    double damaged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::microseconds(16'667));
+        state.ResumeTiming();
+        platform::advanceVirtualClock(1000.0 / 60);
+        game.loop.runFrame();
+        for (const auto& r : backend.lastChanged()) damaged += double(r.width) * r.height;
+    }
+    state.counters["damaged_%"] = benchmark::Counter(
+        100 * damaged / (double(state.range(0)) * double(state.range(1))), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GameFramePaced)->Args({1136, 640})->Iterations(180)->Unit(benchmark::kMicrosecond);
+
+// A whole game played by keys, continuing once the hero has died.
+void playAGame(RunningGame& game) {
+    auto& input = platform::Input::of(*game.loop.stage());
+    const uint32_t keys[] = {view::GameView::KEY_HUNT, view::GameView::KEY_REST, view::GameView::KEY_COLLECT};
+    for (int turn = 0; turn < 60 && !game.screen->game().isGameOver; ++turn) {
+        input.keyDown(keys[turn % 3]);
+        input.keyUp(keys[turn % 3]);
+        if (!game.screen->game().hero()->isAlive()) game.screen->onContinue();
+        game.loop.advance(300);
+    }
+}
+
 void BM_MemoryAfterAGame(benchmark::State& state) {
     for (auto _ : state) {
         RunningGame game(1136, 640);
-        auto& input = platform::Input::of(*game.loop.stage());
-        const uint32_t keys[] = {view::GameView::KEY_HUNT, view::GameView::KEY_REST, view::GameView::KEY_COLLECT};
-        for (int turn = 0; turn < 60 && !game.screen->game().isGameOver; ++turn) {
-            input.keyDown(keys[turn % 3]);
-            input.keyUp(keys[turn % 3]);
-            if (!game.screen->game().hero()->isAlive()) game.screen->onContinue();
-            game.loop.advance(300);
-        }
+        playAGame(game);
         state.counters["resident_MB"] = residentMegabytes();
     }
 }
 BENCHMARK(BM_MemoryAfterAGame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Resident memory over many games, each on a fresh loop as a new screen
+// follows the last: what stays behind a game shows as growth (measured from
+// the tenth game, when the caches have filled).
+void BM_MemoryOverGames(benchmark::State& state) {
+    const int games = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        double atTenth = 0;
+        for (int i = 1; i <= games; ++i) {
+            RunningGame game(1136, 640);
+            playAGame(game);
+            if (i == 10) atTenth = residentMegabytes();
+        }
+        const double last = residentMegabytes();
+        state.counters["resident_MB_at_10"] = atTenth;
+        state.counters["resident_MB_at_end"] = last;
+        state.counters["KB_per_game"] = (last - atTenth) * 1024 / (games - 10);
+    }
+}
+BENCHMARK(BM_MemoryOverGames)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

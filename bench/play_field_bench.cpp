@@ -33,8 +33,8 @@ void BM_GroundTexture(benchmark::State& state) {
 BENCHMARK(BM_GroundTexture)->Unit(benchmark::kMillisecond);
 
 void BM_PlayFieldFrame(benchmark::State& state) {
-    model::seedRandomStreams(1);
     platform::MainLoop loop(std::make_unique<platform::HeadlessBackend>(), 1136, 640);
+    model::seedRandomStreams(1);
     loop.stage()->setScaleMode(platform::Stage::NO_SCALE);
     loop.stage()->setAlign("TL");
     // The toolkit as the game starts it: the name tags draw in its passes.

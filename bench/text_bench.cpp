@@ -5,7 +5,9 @@
 //     then 20 characters typed, each with its render pass (goal: all of it
 //     under 0.5 s);
 //   - a label's text appended to 3 times a pass, each line holding a 64k
-//     name, as the game's story grows in a turn (goal: under 50 ms a turn).
+//     name, as the game's story grows in a turn (goal: under 50 ms a turn);
+//     the same name in every line (as a ghost's story repeats it), or a new
+//     one in each line, which has to be shaped anew.
 
 #include <benchmark/benchmark.h>
 
@@ -74,17 +76,23 @@ void BM_PasteAndEditInTextArea(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteAndEditInTextArea)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Turns of a story panel whose three lines each name a member called `name`;
+// Turns of a story panel whose three lines each name a member called `name`
+// (or `name` with its line's number and turn's in front, when `newNames`);
 // the story grows by a turn each iteration.
-void storyTurns(benchmark::State& state, const std::string& name) {
+void storyTurns(benchmark::State& state, const std::string& name, bool newNames = false) {
     Scene scene;
     auto story = make<vornui::components::Label>(std::string());
     story->setSize(900, 400);
     story->setWordWrap(true);
     story->setMultiline(true);
     scene.loop->stage()->addChild(story);
+    int turn = 0;
     for (auto _ : state) {
-        for (int line = 0; line < 3; ++line) story->appendText(name + " 走进了洞穴。\n");
+        ++turn;
+        for (int line = 0; line < 3; ++line) {
+            const std::string prefix = newNames ? std::string(1, char('a' + line)) + std::to_string(turn) : "";
+            story->appendText(prefix + name + " 走进了洞穴。\n");
+        }
         scene.loop->runFrame();
     }
 }
@@ -94,6 +102,12 @@ void BM_StoryTurnWithLongName(benchmark::State& state) {
     state.counters["lines_per_turn"] = 3;
 }
 BENCHMARK(BM_StoryTurnWithLongName)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StoryTurnWithNewLongNames(benchmark::State& state) {
+    storyTurns(state, std::string(64 * 1024, 'n'), true);
+    state.counters["lines_per_turn"] = 3;
+}
+BENCHMARK(BM_StoryTurnWithNewLongNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same turn with a name of ordinary length, for comparison.
 void BM_StoryTurnWithShortName(benchmark::State& state) { storyTurns(state, "石头"); }

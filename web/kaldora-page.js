@@ -17,13 +17,13 @@ Object.assign(Module, (function () {
   let ready = false;
   let transcriptLine = '';
 
-  const args = ['--server', location.host];
+  // The leaderboard is the page's own origin, unless the game is offline.
+  const args = query.get('offline') === '1' ? ['--offline'] : ['--server', location.host];
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   if (query.get('transcript') === '1') {
     window.kaldoraTranscript = [];
     args.push('--transcript', '/dev/stdout');
   }
-  if (query.get('offline') === '1') args.push('--offline');
 
   const M = Module;
   Object.assign(M, {

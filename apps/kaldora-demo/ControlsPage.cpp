@@ -66,7 +66,7 @@ void addTextControls(Page& page, std::ostream& log) {
     const double s = VornUI::scale();
     auto caption = make<Label>("名字（最多10个字）");
     caption->setAutoSize(true);
-    place(*caption, L::INPUT_LEFT, L::LABEL_TOP);
+    place(*caption, L::INPUT_LEFT, L::CAPTION_TOP);
     page.addElement(caption);
 
     auto input = make<TextInput>("");

@@ -15,12 +15,14 @@
 namespace demo {
 
 // Where the controls are, in design units (1024 × 768) from the page's top
-// left; stage points are these times the toolkit's scale.
+// left; stage points are these times the toolkit's scale. All of it fits in
+// 740 × 640: the page beside the tabs is at least 804 units wide and 768
+// high whatever the window's shape ("minLength" scale).
 struct ControlsLayout {
     static constexpr double LABEL_LEFT = 40, LABEL_TOP = 30, LABEL_WIDTH = 200, LABEL_HEIGHT = 90, LABEL_GAP = 12;
-    static constexpr double INPUT_LEFT = 720, INPUT_TOP = 80, INPUT_WIDTH = 280;
-    static constexpr double AREA_LEFT = 720, AREA_TOP = 180, AREA_WIDTH = 280, AREA_HEIGHT = 170;
-    static constexpr double BUTTON_LEFT = 40, BUTTON_TOP = 380, BUTTON_GAP = 230;
+    static constexpr double BUTTON_LEFT = 40, BUTTON_TOP = 350, BUTTON_GAP = 230;
+    static constexpr double CAPTION_TOP = 450, INPUT_LEFT = 40, INPUT_TOP = 500, INPUT_WIDTH = 280;
+    static constexpr double AREA_LEFT = 360, AREA_TOP = 450, AREA_WIDTH = 340, AREA_HEIGHT = 170;
     static constexpr double BUTTON_WIDTH = 200, BUTTON_HEIGHT = 60;
     static constexpr int MAX_NAME_CHARS = 10;
     static constexpr uint32_t BACKGROUND = 0xE3E4E8;

@@ -1,5 +1,7 @@
 #include "GalleryParts.hpp"
 
+#include <algorithm>
+
 #include "vornui/VornUI.hpp"
 
 namespace demo {
@@ -27,7 +29,9 @@ std::shared_ptr<vornui::components::Label> caption(const std::string& text, doub
     // As wide as its container with the text centred in it, so that the
     // centring does not wait for the text to be measured.
     label->setPercentWidth(1);
-    label->setDotHeight(designSize * 1.6);
+    const auto lines = 1 + std::count(text.begin(), text.end(), '\n');
+    if (lines > 1) label->setMultiline(true);
+    label->setDotHeight(designSize * 1.6 * static_cast<double>(lines));
     label->setAlign("C");
     label->setCenterY(0);
     return label;

@@ -17,9 +17,9 @@ namespace demo {
 std::shared_ptr<platform::Shape> flatSkin(uint32_t rgb, double alpha = 1);
 // A container showing a flat background.
 std::shared_ptr<vornui::components::Container> colouredBox(uint32_t rgb);
-// A one-line label of that text size in design units, in white or another
-// colour, as wide as its container and centred in it unless placed
-// otherwise.
+// A label of that text size in design units, in white or another colour,
+// as wide as its container and centred in it unless placed otherwise; a
+// line break in the text starts a second line.
 std::shared_ptr<vornui::components::Label> caption(const std::string& text, double designSize = 20,
                                                   uint32_t rgb = 0xFFFFFF);
 

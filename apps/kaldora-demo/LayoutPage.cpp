@@ -42,11 +42,11 @@ std::shared_ptr<Page> makeLayoutPage(std::ostream&) {
     ruleBox(*page, VornTheme::DARK_BLUE, "left 20 · right 20 · top 20 · dotHeight 60", [](Container& c) {
         c.setLeft(20), c.setRight(20), c.setTop(20), c.setDotHeight(60);
     });
-    auto side = ruleBox(*page, VornTheme::LIGHT_BLACK, "left 20 · percentWidth 0.22",
+    auto side = ruleBox(*page, VornTheme::LIGHT_BLACK, "left 20\npercentWidth 0.22",
                         [](Container& c) {
                             c.setLeft(20), c.setPercentWidth(0.22), c.setPercentTop(0.2), c.setPercentBottom(0.2);
                         });
-    ruleBox(*side, VornTheme::LIGHT_READ, "percentWidth 0.8", [](Container& c) {
+    ruleBox(*side, VornTheme::LIGHT_READ, "percentWidth\n0.8", [](Container& c) {
         c.setPercentWidth(0.8), c.setCenterX(0), c.setPercentHeight(0.25), c.setBottom(10);
     });
     auto centre = ruleBox(*page, VornTheme::BLUE, "dotWidth 300 · dotHeight 130", [](Container& c) {
@@ -64,7 +64,7 @@ std::shared_ptr<Page> makeLayoutPage(std::ostream&) {
         auto label = weakLabel.lock();
         if (box && label && e->eventPhase() == platform::EventPhase::AtTarget) label->setText(sizeText(*box));
     }));
-    ruleBox(*page, VornTheme::LIGHT_GREEN, "right 20 · percentWidth 0.2",
+    ruleBox(*page, VornTheme::LIGHT_GREEN, "right 20\npercentWidth 0.2",
             [](Container& c) {
                 c.setRight(20), c.setPercentTop(0.2), c.setPercentWidth(0.2), c.setPercentHeight(0.35);
             });

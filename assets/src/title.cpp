@@ -95,11 +95,13 @@ void scene(cairo_t* cr, const std::string& folder) {
     }
     for (int x : {12, 30, 248, 268}) pine(cr, x, 112 + (x % 3) * 4, 40);
     for (int x : {46, 232}) pine(cr, x, 96, 28);
-    picture(cr, folder, "house", 40, 108);
-    picture(cr, folder, "fire", 214, 128);
-    picture(cr, folder, "man", 194, 126);
-    picture(cr, folder, "man", 236, 127);
-    picture(cr, folder, "seek", 80, 130);
+    // The camp stands clear of the bottom 25 rows (100 pixels), where the name
+    // screen's credits line falls on windows from 800 x 600 up.
+    picture(cr, folder, "house", 40, 102);
+    picture(cr, folder, "fire", 214, 118);
+    picture(cr, folder, "man", 194, 116);
+    picture(cr, folder, "man", 236, 117);
+    picture(cr, folder, "seek", 80, 120);
     // Falling snow.
     uint32_t state = 20241223;
     rgb(cr, 0xFFFFFF);

@@ -25,11 +25,15 @@ unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 [ -n "$prefix" ] || prefix=$("$root/scripts/web/build-deps.sh" --jobs "$jobs" | tail -1)
 # emcmake's pkg-config looks in its sysroot and here.
 export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
-if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q "^KALDORA_WEB_DEPS:PATH=$prefix\$" "$build/CMakeCache.txt"; then
+# WebAssembly's own exceptions: a build made with other flags starts again.
+cxx_flags="-fwasm-exceptions"
+cache=$build/CMakeCache.txt
+if [ ! -f "$cache" ] || ! grep -q "^KALDORA_WEB_DEPS:PATH=$prefix\$" "$cache" ||
+   ! grep -qx "CMAKE_CXX_FLAGS:STRING=$cxx_flags" "$cache"; then
   rm -rf "$build"
   emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDORA_BUILD_TESTS=OFF \
     -DKALDORA_WEB_DEPS="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_CXX_FLAGS="-fexceptions" >&2
+    -DCMAKE_CXX_FLAGS="$cxx_flags" >&2
 fi
 ninja -C "$build" -j "$jobs" kaldora-web >&2
 echo "$build/apps/kaldora-web/site"

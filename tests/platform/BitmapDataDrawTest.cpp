@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Pixels.hpp"
 #include "platform/pixels/BitmapData.hpp"
 #include "platform/pixels/ColorTransform.hpp"
 #include "platform/pixels/Matrix.hpp"
@@ -18,16 +19,9 @@ using platform::make;
 using platform::Matrix;
 using platform::Rectangle;
 
-uint32_t channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
+using test_support::channel;
 
-::testing::AssertionResult near(uint32_t actual, uint32_t expected, uint32_t tolerance = 1) {
-    for (int shift : {24, 16, 8, 0}) {
-        int d = static_cast<int>(channel(actual, shift)) - static_cast<int>(channel(expected, shift));
-        if (static_cast<uint32_t>(std::abs(d)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult near(uint32_t actual, uint32_t expected) { return test_support::colorNear(actual, expected, 1); }
 
 // A display-object stand-in: a solid rectangle that sets its own operator,
 // as a node compositing itself would.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Pixels.hpp"
 #include "platform/pixels/BitmapData.hpp"
 #include "platform/core/Random.hpp"
 
@@ -15,7 +16,7 @@ using platform::BitmapData;
 using platform::make;
 using platform::Point;
 
-uint32_t channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
+using test_support::channel;
 
 std::vector<uint32_t> pixelsOf(const BitmapData& image) { return image.getPixels(*image.rect()); }
 
@@ -33,17 +34,17 @@ TEST(BitmapDataNoise, DependsOnlyOnTheSeed) {
 TEST(BitmapDataNoise, FillsTheChosenChannelsWithinTheLevels) {
     auto image = make<BitmapData>(64, 64, true, 0x12345678);
     image->noise(7, 10, 20, BitmapData::RED | BitmapData::BLUE);
-    uint32_t lowest = 255, highest = 0;
+    int lowest = 255, highest = 0;
     for (uint32_t p : pixelsOf(*image)) {
-        EXPECT_EQ(channel(p, 24), 255u);  // alpha not chosen: opaque
-        EXPECT_EQ(channel(p, 8), 0u);     // green not chosen: 0
+        EXPECT_EQ(channel(p, 24), 255);  // alpha not chosen: opaque
+        EXPECT_EQ(channel(p, 8), 0);     // green not chosen: 0
         for (int shift : {16, 0}) {
             lowest = std::min(lowest, channel(p, shift));
             highest = std::max(highest, channel(p, shift));
         }
     }
-    EXPECT_EQ(lowest, 10u);
-    EXPECT_EQ(highest, 20u);
+    EXPECT_EQ(lowest, 10);
+    EXPECT_EQ(highest, 20);
 }
 
 TEST(BitmapDataNoise, GreyScaleAndAlpha) {
@@ -54,7 +55,7 @@ TEST(BitmapDataNoise, GreyScaleAndAlpha) {
     for (uint32_t p : pixelsOf(*grey)) {
         EXPECT_EQ(channel(p, 16), channel(p, 0));
         EXPECT_EQ(channel(p, 8), channel(p, 0));
-        EXPECT_LE(channel(p, 0), 48u);
+        EXPECT_LE(channel(p, 0), 48);
         varied = varied || p != first;
     }
     EXPECT_TRUE(varied);
@@ -66,7 +67,7 @@ TEST(BitmapDataNoise, GreyScaleAndAlpha) {
     uint32_t translucent = 0;
     for (uint32_t p : pixelsOf(*withAlpha)) translucent += channel(p, 24) < 255;
     EXPECT_GT(translucent, 200u);
-    for (uint32_t p : pixelsOf(*opaque)) EXPECT_EQ(channel(p, 24), 255u);
+    for (uint32_t p : pixelsOf(*opaque)) EXPECT_EQ(channel(p, 24), 255);
 }
 
 // The largest difference of red between the image and the image shifted
@@ -116,20 +117,20 @@ TEST(BitmapDataPerlinNoise, ChannelsAndGreyScale) {
     auto grey = make<BitmapData>(30, 30);
     grey->perlinNoise(10, 10, 2, 1, false, true, 7, true);
     for (uint32_t p : pixelsOf(*grey)) {
-        EXPECT_EQ(channel(p, 24), 255u);
+        EXPECT_EQ(channel(p, 24), 255);
         EXPECT_EQ(channel(p, 16), channel(p, 8));
         EXPECT_EQ(channel(p, 8), channel(p, 0));
     }
 
     auto blueOnly = make<BitmapData>(30, 30);
     blueOnly->perlinNoise(10, 10, 2, 1, false, true, BitmapData::BLUE);
-    uint32_t lowest = 255, highest = 0;
+    int lowest = 255, highest = 0;
     for (uint32_t p : pixelsOf(*blueOnly)) {
         EXPECT_EQ(p & 0xFFFFFF00u, 0xFF000000u);
         lowest = std::min(lowest, channel(p, 0));
         highest = std::max(highest, channel(p, 0));
     }
-    EXPECT_GT(highest - lowest, 60u);
+    EXPECT_GT(highest - lowest, 60);
 
     // Colour channels are independent noises.
     auto colour = make<BitmapData>(30, 30);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Pixels.hpp"
 #include "platform/pixels/BitmapData.hpp"
 #include "platform/pixels/ColorTransform.hpp"
 
@@ -16,18 +17,8 @@ using platform::make;
 using platform::Point;
 using platform::Rectangle;
 
-uint32_t channel(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
-
-// Every channel within `tolerance` of the expected value.
-::testing::AssertionResult near(uint32_t actual, uint32_t expected, uint32_t tolerance) {
-    for (int shift : {24, 16, 8, 0}) {
-        int d = static_cast<int>(channel(actual, shift)) - static_cast<int>(channel(expected, shift));
-        if (static_cast<uint32_t>(std::abs(d)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not within " << std::dec
-                                                 << tolerance << " of 0x" << std::hex << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
+using test_support::channel;
+using test_support::colorNear;
 
 TEST(BitmapData, NewImagesHoldTheirFill) {
     struct Case {
@@ -64,7 +55,7 @@ TEST(BitmapData, Pixel32RoundTripKeepsColourUpToPremultiplicationLoss) {
             image->setPixel32(0, 0, argb);
             // Storage keeps colour·alpha/255, so it loses up to 255/(2·alpha).
             const uint32_t tolerance = alpha == 255 ? 0 : alpha >= 128 ? 1 : 255 / (2 * alpha) + 1;
-            EXPECT_TRUE(near(image->getPixel32(0, 0), argb, tolerance)) << "alpha " << alpha;
+            EXPECT_TRUE(colorNear(image->getPixel32(0, 0), argb, tolerance)) << "alpha " << alpha;
             EXPECT_EQ(image->getPixel32(0, 0) >> 24, alpha);
         }
     }
@@ -83,7 +74,7 @@ TEST(BitmapData, OpaqueImagesStayOpaque) {
 TEST(BitmapData, SetPixelKeepsTheAlpha) {
     auto image = make<BitmapData>(1, 1, true, 0x80000000);
     image->setPixel(0, 0, 0x00FF00);
-    EXPECT_TRUE(near(image->getPixel32(0, 0), 0x8000FF00, 1));
+    EXPECT_TRUE(colorNear(image->getPixel32(0, 0), 0x8000FF00, 1));
 }
 
 TEST(BitmapData, PixelsOutsideReadZeroAndIgnoreWrites) {
@@ -183,12 +174,12 @@ TEST_F(BitmapDataCopyPixels, ReplacesAlphaUnlessMerging) {
     source->fillRect(Rectangle(0, 0, 1, 1), 0x80FF0000);
     source->fillRect(Rectangle(1, 0, 1, 1), 0x00000000);
     dest->copyPixels(*source, Rectangle(0, 0, 2, 1), Point(0, 0));
-    EXPECT_TRUE(near(dest->getPixel32(0, 0), 0x80FF0000, 1));
+    EXPECT_TRUE(colorNear(dest->getPixel32(0, 0), 0x80FF0000, 1));
     EXPECT_EQ(dest->getPixel32(1, 0), 0u);
 
     dest->fillRect(Rectangle(0, 0, 4, 4), 0xFF0000FF);
     dest->copyPixels(*source, Rectangle(0, 0, 2, 1), Point(0, 0), nullptr, nullptr, true);
-    EXPECT_TRUE(near(dest->getPixel32(0, 0), 0xFF80007F, 1));  // half red over blue
+    EXPECT_TRUE(colorNear(dest->getPixel32(0, 0), 0xFF80007F, 1));  // half red over blue
     EXPECT_EQ(dest->getPixel32(1, 0), 0xFF0000FFu);           // transparent leaves it
 }
 
@@ -196,7 +187,7 @@ TEST_F(BitmapDataCopyPixels, IntoAnOpaqueImageKeepsAlphaFull) {
     auto opaque = make<BitmapData>(2, 1, false, 0xFF0000FF);
     source->fillRect(Rectangle(0, 0, 1, 1), 0x80FF0000);
     opaque->copyPixels(*source, Rectangle(0, 0, 2, 1), Point(0, 0));
-    EXPECT_TRUE(near(opaque->getPixel32(0, 0), 0xFFFF0000, 1));
+    EXPECT_TRUE(colorNear(opaque->getPixel32(0, 0), 0xFFFF0000, 1));
     EXPECT_EQ(opaque->getPixel32(1, 0), sourcePixel(1, 0));
 }
 
@@ -206,7 +197,7 @@ TEST_F(BitmapDataCopyPixels, AlphaBitmapMasksTheSource) {
     mask->setPixel32(1, 0, 0x80000000);
     dest->copyPixels(*source, Rectangle(1, 1, 3, 1), Point(0, 0), mask.get(), nullptr, true);
     EXPECT_EQ(dest->getPixel32(0, 0), sourcePixel(1, 1));
-    EXPECT_TRUE(near(dest->getPixel32(1, 0), 0xFF000000 | ((0x12 + 0xAA) / 2), 1));
+    EXPECT_TRUE(colorNear(dest->getPixel32(1, 0), 0xFF000000 | ((0x12 + 0xAA) / 2), 1));
     EXPECT_EQ(dest->getPixel32(2, 0), 0xFF0000AAu);  // beyond the mask: nothing copied
 
     dest->fillRect(Rectangle(0, 0, 4, 4), 0xFF0000AA);
@@ -237,7 +228,7 @@ TEST(BitmapData, CloneIsAnIndependentCopy) {
 TEST(BitmapData, ColorTransformChangesTheRectangleOnly) {
     auto image = make<BitmapData>(2, 1, true, 0xFF804020);
     image->colorTransform(Rectangle(0, 0, 1, 1), platform::ColorTransform(2, 0.5, 1, 0.5, 0, 0, 100, 0));
-    EXPECT_TRUE(near(image->getPixel32(0, 0), 0x7FFF2084, 1));
+    EXPECT_TRUE(colorNear(image->getPixel32(0, 0), 0x7FFF2084, 1));
     EXPECT_EQ(image->getPixel32(1, 0), 0xFF804020u);
 
     auto opaque = make<BitmapData>(1, 1, false, 0xFF804020);

@@ -5,14 +5,15 @@
 #include <cmath>
 #include <limits>
 
+#include "FreshRuntime.hpp"
 #include "platform/core/Errors.hpp"
 
 namespace {
 
-// Every test leaves the process on the real clock.
+// Each test in a runtime of its own, so what it does to the clock goes with it.
 class ClockTest : public ::testing::Test {
 protected:
-    void TearDown() override { platform::useRealClock(); }
+    test_support::FreshRuntime runtime_;
 };
 
 TEST_F(ClockTest, RealClockStartsNearZeroAndNeverRunsBackwards) {

@@ -24,6 +24,7 @@
 
 namespace {
 
+using display_testing::checker;
 using display_testing::differences;
 using display_testing::rect;
 using platform::Bitmap;
@@ -91,13 +92,6 @@ TEST(DamageRegionTest, ManySmallChangesStayAFewRectanglesThatHoldThemAll) {
         });
         EXPECT_TRUE(held) << b.left << ", " << b.top;
     }
-}
-
-std::shared_ptr<BitmapData> checker(uint32_t a, uint32_t b) {
-    auto image = make<BitmapData>(4, 4, true, a);
-    image->fillRect(platform::Rectangle(0, 0, 2, 2), b);
-    image->fillRect(platform::Rectangle(2, 2, 2, 2), b);
-    return image;
 }
 
 // A field like the game's: the ground three containers down, members that
@@ -252,6 +246,32 @@ TEST_F(DamagedFrames, ACoverThatComesAndGoesAtDepthLeavesNothingStale) {
             loop().runFrame();
             EXPECT_EQ(againstFresh(), "");
         }
+    }
+}
+
+// A picture drawn at whole pixels that bobs by less than one paints the
+// same pixels: nothing is drawn or sent until it reaches the next one. Not
+// snapped, each step is drawn.
+TEST_F(DamagedFrames, APictureBobbingWithinAWholePixelSendsNothing) {
+    for (const char* snapping : {"auto", "never"}) {
+        SCOPED_TRACE(snapping);
+        auto& member = *members[1];
+        member.setPixelSnapping(snapping);
+        member.setY(40);
+        loop().runFrame();
+        int sends = 0, steps = 0;
+        for (double y = 40.1; y < 42.05; y += 0.1, ++steps) {
+            const bool nextPixel = std::lround(y) != std::lround(member.y());
+            member.setY(y);
+            loop().runFrame();
+            const bool sent = !backend().lastChanged().empty();
+            sends += sent;
+            if (std::string(snapping) == "auto") {
+                EXPECT_EQ(sent, nextPixel) << "at y " << y;
+            }
+            EXPECT_EQ(againstFresh(), "") << "at y " << y;
+        }
+        EXPECT_EQ(sends, std::string(snapping) == "auto" ? 2 : steps);
     }
 }
 

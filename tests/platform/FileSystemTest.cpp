@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "ScopedRestore.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/net/FileStream.hpp"
 #include "platform/store/FileSystem.hpp"
@@ -112,9 +111,8 @@ TEST_F(FileSystemTest, EachModeOpensAsItsNameSays) {
 }
 
 TEST_F(FileSystemTest, AnAsynchronousOpenReportsOnTheNextTurn) {
-    platform::Runtime runtime;  // its own timers
+    platform::Runtime runtime;  // its own timers and clock
     platform::useVirtualClock(0);
-    const test_support::OnExit realClock([] { platform::useRealClock(); });
     std::vector<std::string> events;
     auto good = make<FileStream>();
     auto bad = make<FileStream>();

@@ -14,6 +14,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/MainLoop.hpp"
+#include "platform/loop/SkippableTicks.hpp"
 #include "platform/loop/Timer.hpp"
 #include "platform/loop/Tween.hpp"
 
@@ -140,6 +141,100 @@ TEST_F(IdleLoopTest, ARunningTweenAndAPollerEachKeepTheFrames) {
     EXPECT_GE(polls, 30);
     EXPECT_EQ(longWaits(), 0u);
     loop_.removePoller(poller);
+}
+
+// Under an opaque cover of the whole window, ticks that only listed
+// listeners hear wait while the loop sleeps, and are replayed at their times.
+class HiddenTicksTest : public IdleLoopTest {
+protected:
+    HiddenTicksTest() {
+        cover = make<platform::Shape>();
+        cover->graphics()->beginFill(0x0000FF);
+        cover->graphics()->drawRect(0, 0, 200, 150);
+        stage().addChild(cover);
+        ticker->addEventListener(Event::ENTER_FRAME, Callback::lambda(ticker, 0, [this] {
+            ticks.push_back(platform::milliseconds());
+            square->setX(square->x() + 1);
+        }));
+        platform::SkippableTicks::current().add(ticker);
+    }
+
+    std::shared_ptr<platform::Shape> cover;
+    std::shared_ptr<platform::DisplayObject> ticker = make<platform::DisplayObject>();
+    std::vector<double> ticks;  // the clock at each tick
+};
+
+TEST_F(HiddenTicksTest, TheLoopSleepsThroughTheTicksAndReplaysThemAtTheirTimes) {
+    runUntil(1000);
+    const std::vector<double> asleep = ticks;
+    const double x = square->x();
+    EXPECT_GT(loop_.replayedTicks(), 50u);
+    EXPECT_GT(longWaits(), 0u);
+    EXPECT_EQ(loop_.compositeCount(), 1u) << "only the first frame";
+
+    // The same second ticking every frame.
+    ticks.clear();
+    loop_.setTicksWaitWhileHidden(false);
+    after(0, [] {});
+    runUntil(2000);
+    ASSERT_EQ(ticks.size(), asleep.size());
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i] - 1000, asleep[i], 1e-6) << "tick " << i;
+    EXPECT_EQ(square->x() - x, x);
+}
+
+struct KeptOnTime {
+    const char* what;
+    void (*make)(platform::Shape& cover, platform::DisplayObject& ticker);
+};
+
+class WhatCanShowKeepsTheTicksOnTime : public HiddenTicksTest, public ::testing::WithParamInterface<KeptOnTime> {};
+
+TEST_P(WhatCanShowKeepsTheTicksOnTime, NoTickWaits) {
+    GetParam().make(*cover, *ticker);
+    runUntil(1000);
+    EXPECT_EQ(longWaits(), 0u);
+    EXPECT_EQ(loop_.replayedTicks(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HiddenTicks, WhatCanShowKeepsTheTicksOnTime,
+    ::testing::Values(
+        KeptOnTime{"CoverShortOfTheWindow", [](platform::Shape& cover, platform::DisplayObject&) { cover.setScaleX(0.9); }},
+        KeptOnTime{"ListenerNotListed",
+                   [](platform::Shape&, platform::DisplayObject& ticker) {
+                       platform::SkippableTicks::current().remove(ticker);
+                   }},
+        KeptOnTime{"ListedListenerChangingWhatShows",
+                   [](platform::Shape& cover, platform::DisplayObject& ticker) {
+                       ticker.addEventListener(Event::ENTER_FRAME, Callback::lambda([&cover] {
+                                                   cover.setAlpha(cover.alpha() == 1 ? 0.99 : 1);
+                                               }));
+                   }}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+// A tween's end calls out: the loop wakes for the frame it ends on, so what
+// its onComplete starts (here a timer) runs on time.
+TEST_F(HiddenTicksTest, ATweenUnderTheCoverEndsOnTheFrameItWouldHaveEndedOn) {
+    auto endOfAWalk = [this] {
+        double endedAt = -1, timerAt = -1;
+        const double start = platform::milliseconds();
+        const auto ended = Callback::lambda([&] {
+            endedAt = platform::milliseconds();
+            after(100, [&] { timerAt = platform::milliseconds(); });
+        });
+        platform::Tweens::to(square, 0.5, {.properties = {{"y", 100}}, .onComplete = ended});
+        runUntil(start + 1000);
+        return std::pair{endedAt - start, timerAt - start};
+    };
+    const auto asleep = endOfAWalk();
+    EXPECT_GT(loop_.replayedTicks(), 0u);
+    loop_.setTicksWaitWhileHidden(false);
+    after(0, [] {});
+    const auto awake = endOfAWalk();
+    EXPECT_NEAR(asleep.first, awake.first, 1e-6);
+    EXPECT_NEAR(asleep.second, awake.second, 1e-6);
+    EXPECT_GE(asleep.first, 500);
+    EXPECT_LT(asleep.first, 500 + FRAME_MS);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HeadlessStage.hpp"
+#include "platform/loop/Timer.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"

@@ -23,6 +23,7 @@
 
 namespace {
 
+using display_testing::checker;
 using display_testing::differences;
 using display_testing::rect;
 using platform::Bitmap;
@@ -31,13 +32,6 @@ using platform::make;
 using platform::RenderCache;
 using platform::Shape;
 using platform::Sprite;
-
-std::shared_ptr<BitmapData> checker(uint32_t a, uint32_t b) {
-    auto image = make<BitmapData>(4, 4, true, a);
-    image->fillRect(platform::Rectangle(0, 0, 2, 2), b);
-    image->fillRect(platform::Rectangle(2, 2, 2, 2), b);
-    return image;
-}
 
 class CachedAgainstFresh : public display_testing::HeadlessStage {
 protected:

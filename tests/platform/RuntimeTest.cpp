@@ -9,6 +9,7 @@
 #include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/core/Clock.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/display/RenderCache.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
@@ -136,6 +137,38 @@ TEST(Runtime, TheNextRuntimeOpensItsLocalStoresAgain) {
     auto again = platform::LocalStore::open("runtime-test-unflushed");
     EXPECT_NE(again, first);
     EXPECT_TRUE(again->data()->get("seen").isUndefined());
+}
+
+// The clock is the runtime's: a loop's virtual clock neither starts from
+// nor leaves anything in the runtime around it.
+TEST(Runtime, EachRuntimeHasItsOwnClock) {
+    {
+        Runtime outer;
+        platform::useVirtualClock(5);
+        {
+            auto loop = headlessLoop();
+            loop->advance(100);
+            EXPECT_EQ(platform::milliseconds(), 100);
+        }
+        EXPECT_TRUE(platform::isVirtualClock());
+        EXPECT_EQ(platform::milliseconds(), 5);
+    }
+    EXPECT_FALSE(platform::isVirtualClock()) << "the virtual clock went with its runtime";
+}
+
+// So is the random source: a loop that seeds and draws leaves the sequence
+// of the runtime around it where it was.
+TEST(Runtime, EachRuntimeHasItsOwnRandomSource) {
+    Runtime outer;
+    platform::seedRandom(1);
+    const double expected = platform::random();
+    platform::seedRandom(1);
+    {
+        auto loop = headlessLoop();
+        platform::seedRandom(2);
+        platform::random();
+    }
+    EXPECT_EQ(platform::random(), expected);
 }
 
 TEST(Runtime, ANodeMadeBeforeTheLoopGetsItsFrames) {

@@ -482,3 +482,107 @@ TEST(TextLayout, ATextSetAgainWithMoreAtItsEndLaysOutAsTheWholeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines inside long runs of letters and digits are cut from one shaping of
+// the run; pango's own wrapping of the same text is the reference, for the
+// lines, the positions inside them and what is drawn.
+struct RunText {
+    const char* name;
+    std::string text;
+};
+
+std::vector<RunText> runTexts() {
+    const std::string n = repeated("n", 2500);
+    const std::string mixed = repeated("AVa7To0WyLk9fj", 180);
+    return {
+        {"one letter", n},
+        {"letters and digits with kerning pairs", mixed},
+        {"after Chinese, then Chinese", "第3天，" + n + " 走进了洞穴。" + repeated("篝火", 60)},
+        {"digits after Chinese open the run", "部落" + repeated("123", 40) + mixed},
+        {"lines of a story", repeated("石头" + n.substr(0, 700) + " 走进了洞穴。\n", 3)},
+        {"a combining mark splits the run", n.substr(0, 900) + "e\u0301" + n.substr(0, 900)},
+        {"emoji between runs", mixed.substr(0, 800) + "😀" + n.substr(0, 800) + "🔥"},
+        {"a space near a piece's end", n.substr(0, 1010) + " " + n.substr(0, 1500)},
+        {"a run starting near a piece's end", repeated("wood ", 203) + n.substr(0, 1200)},
+        {"a break between runs of two words", n.substr(0, 500) + "-" + repeated("Q", 500)},
+    };
+}
+
+struct RunCase {
+    double box;
+    double size;
+    bool bold;
+};
+
+class LongRunLines : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(LongRunLines, AreTheLinesPangoWrapsTheTextInto) {
+    const RunCase c = GetParam();
+    TextStyle s = style("微软雅黑,Helvetica", c.size);
+    s.bold = c.bold;
+    for (const RunText& t : runTexts()) {
+        SCOPED_TRACE(t.name);
+        TextLayout cut, wrapped;
+        for (TextLayout* l : {&cut, &wrapped}) {
+            l->setWordWrap(true);
+            l->setBoxWidth(c.box);
+            l->setText(t.text, s);
+        }
+        wrapped.setShapeLongRunsOnce(false);
+        ASSERT_EQ(linesOf(cut), linesOf(wrapped));
+        EXPECT_DOUBLE_EQ(cut.textHeight(), wrapped.textHeight());
+        const size_t lines = cut.numLines();
+        for (size_t i : {size_t{0}, lines / 3, lines / 2, lines - 2}) {
+            const auto& line = cut.line(i);
+            for (size_t unit : {line.begin, line.end - 1}) {
+                SCOPED_TRACE("unit " + std::to_string(unit));
+                EXPECT_EQ(cut.caretBox(unit).x, wrapped.caretBox(unit).x);
+                ASSERT_EQ(cut.charBounds(unit).has_value(), wrapped.charBounds(unit).has_value());
+                if (cut.charBounds(unit)) {
+                    EXPECT_EQ(cut.charBounds(unit)->x, wrapped.charBounds(unit)->x);
+                }
+                const double midY = line.y + line.height() / 2;
+                EXPECT_EQ(cut.charIndexAt(line.x + 3, midY), wrapped.charIndexAt(line.x + 3, midY));
+                EXPECT_EQ(cut.caretIndexAt(line.x + line.width, midY), wrapped.caretIndexAt(line.x + line.width, midY));
+            }
+        }
+        // Wider than the box: the hyphens at the lines' ends stand in the gutter.
+        const int w = static_cast<int>(c.box) + 40, h = 300;
+        for (size_t first : {size_t{0}, lines / 2}) {
+            const Canvas a = render(cut, w, h, first), b = render(wrapped, w, h, first);
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "drawn from line " << first;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, LongRunLines,
+                         ::testing::Values(RunCase{900, 12, false}, RunCase{300, 20, false}, RunCase{611.3, 17.5, true},
+                                           RunCase{57, 20, false}, RunCase{14, 12, false}));
+
+TEST(TextLayout, ALongRunEditedLaysOutAsTheEditedTextLaidOutAfresh) {
+    const std::string text = "第1天，" + repeated("n", 3000) + " 走进了洞穴。\n" + repeated("Ab", 1500);
+    const size_t n = platform::utf16Length(text);
+    const size_t edits[][2] = {{2000, 2000}, {5, 5}, {n - 10, n - 10}, {1500, 1501}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e[0]);
+        TextLayout edited;
+        edited.setWordWrap(true);
+        edited.setBoxWidth(400);
+        edited.setText(text, style());
+        ASSERT_GT(edited.numLines(), 10u);
+        edited.replaceText(e[0], e[1], "z", style());
+        TextLayout fresh;
+        fresh.setWordWrap(true);
+        fresh.setBoxWidth(400);
+        fresh.setShapeLongRunsOnce(false);
+        fresh.setText(edited.content().text(), style());
+        EXPECT_EQ(linesOf(edited), linesOf(fresh));
+    }
+}
+
+}  // namespace

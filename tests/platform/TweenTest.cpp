@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HeadlessStage.hpp"
+#include "platform/loop/Timer.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/Containers.hpp"
 #include "platform/loop/Easing.hpp"

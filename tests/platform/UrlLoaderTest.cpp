@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshRuntime.hpp"
 #include "LocalHttpServer.hpp"
 #include "LoopbackSocket.hpp"
 #include "platform/backends/HeadlessBackend.hpp"
@@ -77,11 +78,11 @@ public:
 
 class UrlLoaderTest : public ::testing::Test {
 protected:
+    // First, so the other members' services (clock, timers, HTTP, stores)
+    // are this runtime's and go before it.
+    test_support::FreshRuntime runtime_;
     void SetUp() override { platform::useVirtualClock(0); }
-    ~UrlLoaderTest() override {
-        gate.release();
-        platform::useRealClock();
-    }
+    ~UrlLoaderTest() override { gate.release(); }
 
     static bool pumpUntil(const std::function<bool()>& done) {
         return HttpClient::instance().runUntil(done, PATIENCE_MS);

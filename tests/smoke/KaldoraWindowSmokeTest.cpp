@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Pixels.hpp"
 #include "Processes.hpp"
 #include "RawHttpServer.hpp"
 #include "XWindow.hpp"
@@ -35,9 +36,9 @@ constexpr int SCREEN_WIDTH = 1280, SCREEN_HEIGHT = 800;
 // Where the game's controls are in its 1136 × 640 window.
 constexpr int NAME_X = 568, NAME_Y = 420, START_Y = 487, CONTINUE_Y = 596, ACTION_Y = 320;
 
-int red(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
-int green(uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
-int blue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
+using test_support::blue;
+using test_support::green;
+using test_support::red;
 bool isBlack(uint32_t rgb) { return red(rgb) < 16 && green(rgb) < 16 && blue(rgb) < 16; }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -128,6 +129,24 @@ TEST_F(KaldoraWindowSmokeTest, ANameTypedStartClickedAndKeysPressedPlayTurns) {
     const std::string transcript = readFile(transcriptPath());
     EXPECT_EQ(transcript.find("寒冬已至"), 0u);
     EXPECT_NE(transcript.find("--------天亮了--------"), std::string::npos);
+}
+
+// Without a window manager nobody grants F11's full screen: the window
+// keeps its 1136 x 640, and the name screen stays laid out for that, not
+// for the screen's 1280 x 800 (SDL takes the screen's size for the window's).
+TEST_F(KaldoraWindowSmokeTest, FullScreenThatNobodyGrantsKeepsTheLayoutOfTheWindow) {
+    startGame();
+    auto laidOutForTheWindow = [&](const Screenshot& s) {
+        const uint32_t start = at(s, NAME_X, START_Y), links = at(s, 1044, 90), sky = at(s, 20, 20);
+        return blue(start) > red(start) + 100 && blue(links) > red(links) + 100 && blue(sky) > red(sky) + 40;
+    };
+    ASSERT_TRUE(screenShows(laidOutForTheWindow, "before-full-screen"));
+    clickAt(20, 20);
+    for (const char* when : {"after-F11", "after-second-F11"}) {
+        key("F11");
+        std::this_thread::sleep_for(1s);  // the request, the size change and a frame
+        EXPECT_TRUE(screenShows(laidOutForTheWindow, when)) << when;
+    }
 }
 
 // A service that answers both requests at once, for a game to its end.

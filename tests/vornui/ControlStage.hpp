@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Pixels.hpp"
 #include "ToolkitStage.hpp"
 #include "platform/core/Callback.hpp"
 #include "platform/input/Input.hpp"
@@ -26,9 +27,9 @@ struct InkBox {
     double centerY() const { return (top + bottom + 1) / 2.0; }
 };
 
-inline int red(uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
-inline int green(uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
-inline int blue(uint32_t argb) { return static_cast<int>(argb & 0xFF); }
+using test_support::blue;
+using test_support::green;
+using test_support::red;
 
 class ControlStage : public ToolkitStage {
 protected:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Pixels.hpp"
 #include "ToolkitStage.hpp"
 #include "vornui/components/Component.hpp"
 
@@ -52,7 +53,7 @@ TEST_F(SkinPixels, ThePanelSkinIsTranslucent) {
     showStretched("panelBg");
     uint32_t p = at(160, 70);
     // LIGHT_BLACK at 0.8 over white: each channel 0.8 × c + 0.2 × 255.
-    auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+    using test_support::channel;
     EXPECT_NEAR(channel(p, 16), 0.8 * 0x43 + 51, 2);
     EXPECT_NEAR(channel(p, 0), 0.8 * 0x54 + 51, 2);
 }

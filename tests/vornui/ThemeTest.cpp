@@ -79,6 +79,22 @@ TEST_F(Theme, ResizeRecalculatesFromTheNewSizeAndAnnouncesOnlyChanges) {
     EXPECT_EQ(announced, std::vector<double>{0.9375}) << "the same scale is not announced again";
 }
 
+// A second init (the application root's, after a test's or a host's own)
+// replaces the first: the old theme stops following the stage, and the
+// root follows it once.
+TEST_F(Theme, ASecondInitLetsGoOfTheFirstTheme) {
+    open(1136, 640, "minLength");
+    auto first = theme();
+    auto second = std::make_shared<VornTheme>("minLength");
+    VornUI::init(stagePtr(), second);
+    countScaleChanges();
+    resizeStage(1280, 720);
+    EXPECT_EQ(VornUI::theme(), second);
+    EXPECT_DOUBLE_EQ(second->scale(), 0.9375);
+    EXPECT_DOUBLE_EQ(first->scale(), 640.0 / 768) << "the first theme no longer recalculates";
+    EXPECT_EQ(announced, std::vector<double>{0.9375}) << "announced once, by the theme in force";
+}
+
 TEST_F(Theme, OnlyTheStagesOwnResizeRecalculatesNotAToolkitResizeBubblingUpToIt) {
     open(1136, 640, "minLength");
     theme()->setScale(2);

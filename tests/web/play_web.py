@@ -120,8 +120,8 @@ def bytes_loaded(browser):
                if e.get("method") == "Network.loadingFinished")
 
 
-def play(page, measure):
-    """The game by touch; `measure(page)` runs once on the field, before the first choice."""
+def start_game(page):
+    """From the name screen to the field by touch, the opening story closed."""
     page.tap(*NAME_INPUT)
     time.sleep(0.2)
     page.call("Input.insertText", text=NAME)  # what a phone's keyboard types into the focused field
@@ -130,7 +130,22 @@ def play(page, measure):
     time.sleep(1.5)  # the screens slide; the tribe is fetched
     page.tap(*CONTINUE_BUTTON)
     time.sleep(0.3)
-    measure(page)  # the field, the opening story closed
+
+
+def played_frames(page, seconds):
+    """The frames the page composites as it plays for `seconds`: mean ms,
+    frames per second, mean share of the window drawn, mean ms of it spent
+    putting the pixels on the canvas."""
+    page.evaluate("Module._kaldora_web_played_reset()")
+    time.sleep(seconds)
+    ms, frames, damaged, elapsed, shown = page.evaluate("[0, 1, 2, 3, 4].map(f => Module._kaldora_web_played(f))")
+    return {"ms": ms, "fps": frames * 1000 / elapsed, "damaged": damaged, "shown ms": shown}
+
+
+def play(page, measure):
+    """The game by touch; `measure(page)` runs once on the field, before the first choice."""
+    start_game(page)
+    measure(page)
     for choice in CHOICES:
         page.tap(*PLACES[choice])
         time.sleep(0.15)
@@ -185,9 +200,7 @@ def main():
             figures = {}
 
             def measure(p):
-                p.evaluate("Module._kaldora_web_played_frame_ms()")
-                time.sleep(2)  # frames as played: the tribe bobs, only what changed is drawn
-                figures["played_ms"] = p.evaluate("Module._kaldora_web_played_frame_ms()")
+                figures["played"] = played_frames(p, 2)  # the tribe bobs, only what changed is drawn
                 figures["frame_ms"] = p.evaluate("Module._kaldora_web_frame_ms(60)")
                 if o.out:
                     p.screenshot(os.path.join(o.out, "web-mid-game.png"))
@@ -211,8 +224,9 @@ def main():
                 failures.append(f"the service holds {len(stored)} games of {NAME}, not 1")
             print(f"first load: {first_load} bytes on the wire")
             print(f"navigation to the name screen: {to_name:.0f} ms (the game waits 1000 ms of it)")
-            played = (f"{figures['played_ms']:.3f} ms as played (the changes drawn)" if figures["played_ms"]
-                      else "no frame changed in 2 s of play")
+            p = figures["played"]
+            played = (f"{p['ms']:.3f} ms as played ({p['fps']:.0f} a second, {100 * p['damaged']:.1f} % of the "
+                      "window drawn)" if p["fps"] else "no frame changed in 2 s of play")
             print(f"mid-game frame at 1136 x 640: {played}; {frame_ms:.2f} ms composited and shown whole")
             print(f"page memory after a game: wasm heap {memory['heap'] / 1048576:.1f} MiB, "
                   f"JS heap {memory['js'] / 1048576:.1f} MiB")

@@ -80,7 +80,8 @@ std::unique_ptr<LocalLeaderboard> LocalLeaderboard::startIfNeeded(const Plan& pl
     const std::string nobody = "no leaderboard service answers at " + plan.host;
     std::error_code error;
     if (plan.program.empty() || !std::filesystem::is_regular_file(plan.program, error)) {
-        notes << nobody << ", and no kaldora-leaderboard is installed beside kaldora to start\n";
+        notes << nobody << " and no kaldora-leaderboard is installed beside this program to start; "
+              << "playing without it\n";
         return nullptr;
     }
     std::filesystem::create_directories(plan.dataFolder, error);

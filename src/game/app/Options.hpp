@@ -42,8 +42,9 @@ bool isHostAndPort(std::string_view text);
 Options readOptions(std::vector<std::string> args, const platform::EnvironmentLookup& environment,
                     const std::string& footer = "");
 
-// Puts the settings in force: the game's, the seed of its random streams
-// and the leaderboard host.
+// Puts the settings in force: the game's (in the current runtime, so once
+// the program's loop is made), the seed of its random streams and the
+// leaderboard host.
 void applyOptions(const Options& options);
 
 }  // namespace app

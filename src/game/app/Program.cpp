@@ -61,6 +61,19 @@ void settleRequests(platform::MainLoop& loop) {
     loop.advance(100);  // what an answer sets off (the transcript, a redraw)
 }
 
+bool openTranscript(const Options& o) {
+    if (o.transcript.empty() || Transcript::open(o.transcript)) return true;
+    std::cerr << "kaldora: cannot write the transcript " << o.transcript << '\n';
+    return false;
+}
+
+// The settings, the seed and the transcript, in the runtime of the loop
+// just made.
+bool startInLoop(const Options& o) {
+    applyOptions(o);
+    return openTranscript(o);
+}
+
 // Headless: the script on the virtual clock, or only the first frame of
 // the name screen.
 int runHeadless(const Options& o) {
@@ -69,6 +82,7 @@ int runHeadless(const Options& o) {
     auto backend = std::make_unique<platform::HeadlessBackend>();
     platform::HeadlessBackend& shown = *backend;
     platform::MainLoop loop(std::move(backend), o.window.width, o.window.height);
+    if (!startInLoop(o)) return 1;
     auto root = Main::start(loop.stage());
     int status = 0;
     if (script) {
@@ -111,6 +125,7 @@ int runWindow(const Options& o) {
         return 1;
     }
     platform::MainLoop loop(std::move(backend), o.window.width, o.window.height);
+    if (!startInLoop(o)) return 1;
     auto root = Main::start(loop.stage());
     if (!o.screenshot.empty()) screenshotWhenReady(loop, root, o.screenshot);
     loop.run();
@@ -135,11 +150,9 @@ int runProgram(const std::vector<std::string>& args) {
     }
     for (const auto& warning : o.window.warnings) std::cerr << "kaldora: " << warning << '\n';
     if (o.check) return 0;
-    if (!o.transcript.empty() && !Transcript::open(o.transcript)) {
-        std::cerr << "kaldora: cannot write the transcript " << o.transcript << '\n';
-        return 1;
-    }
-    applyOptions(o);
+    // Before a window opens; the loop's runtime opens it again for the game.
+    if (!openTranscript(o)) return 1;
+    Transcript::close();
     // Stopped when the game ends.
     const auto localLeaderboard = LocalLeaderboard::startForThisGame(o.settings.offline, "kaldora", std::cerr);
     try {

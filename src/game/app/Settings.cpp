@@ -1,10 +1,9 @@
 #include "game/app/Settings.hpp"
 
+#include "platform/core/Runtime.hpp"
+
 namespace app {
 
-Settings& Settings::current() {
-    static Settings settings;
-    return settings;
-}
+Settings& Settings::current() { return platform::Runtime::current().service<Settings>(); }
 
 }  // namespace app

@@ -21,7 +21,9 @@ struct Settings {
     // Replays: the tribe draw and every death roll follow this seed.
     std::optional<uint64_t> seed;
 
-    // The settings in force (the program sets them once, at start-up).
+    // The settings in force in the current runtime: the program sets them
+    // once, at start-up, when its loop is made; a new loop starts from the
+    // defaults.
     static Settings& current();
 };
 

@@ -1,12 +1,16 @@
 #include "game/app/Transcript.hpp"
 
+#include "platform/core/Runtime.hpp"
+
 namespace app {
 
 namespace {
-std::ofstream& file() {
-    static std::ofstream out;
-    return out;
-}
+// The current runtime's file: a program opens it once its loop is made.
+struct TranscriptFile {
+    std::ofstream out;
+};
+
+std::ofstream& file() { return platform::Runtime::current().service<TranscriptFile>().out; }
 }  // namespace
 
 bool Transcript::open(const std::string& path) {

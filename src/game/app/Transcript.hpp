@@ -3,7 +3,8 @@
 // whole text of every story panel as it is shown, followed by one empty
 // line, in the form the terminal edition prints its panels; what the
 // service's answer adds to the last panel follows as a panel of its own.
-// Replays of a seeded game can then be compared line by line.
+// Replays of a seeded game can then be compared line by line. The file
+// belongs to the current runtime (the program's loop) and closes with it.
 
 #include <fstream>
 #include <string>

@@ -24,11 +24,12 @@ int runWebProgram(const std::vector<std::string>& args) {
         return EXIT_USAGE;
     }
     for (const auto& warning : o.window.warnings) std::cerr << "kaldora: " << warning << '\n';
-    if (!o.transcript.empty() && !Transcript::open(o.transcript))
-        std::cerr << "kaldora: cannot write the transcript " << o.transcript << '\n';
-    applyOptions(o);
     auto loop = std::make_unique<platform::MainLoop>(std::make_unique<platform::WebBackend>(), o.window.width,
                                                      o.window.height);
+    // Into the loop's runtime.
+    applyOptions(o);
+    if (!o.transcript.empty() && !Transcript::open(o.transcript))
+        std::cerr << "kaldora: cannot write the transcript " << o.transcript << '\n';
     // The root lives as long as the page, as the loop does.
     static std::shared_ptr<Main> root = Main::start(loop->stage());
     // The page learns when the name screen is on the canvas (its time since

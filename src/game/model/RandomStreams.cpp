@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/core/Random.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace model {
 
@@ -17,15 +18,17 @@ uint64_t displaySeed(uint64_t seed) {
     return z ^ (z >> 31);
 }
 
-std::mt19937_64& displayEngine() {
-    static std::mt19937_64 e = [] {
+// The current runtime's display stream, as the platform's source is.
+struct DisplaySource {
+    std::mt19937_64 engine = [] {
         if (auto seed = platform::seedFromEnvironment()) return std::mt19937_64(displaySeed(*seed));
         std::random_device device;
         std::seed_seq seq{device(), device(), device(), device()};
         return std::mt19937_64(seq);
     }();
-    return e;
-}
+};
+
+std::mt19937_64& displayEngine() { return platform::Runtime::current().service<DisplaySource>().engine; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // from a stream of its own (the ground's noise seed, the members' bob
 // phases). So the rules draw the same numbers for a seed whether the game
 // runs in the window or in the terminal edition, and a seed repeats both.
+// Both belong to the current runtime.
 
 #include <cstdint>
 

@@ -96,6 +96,9 @@ void GameView::start() {
     // this screen on it, alive in a cycle.
     _oefManager = make<ketrane::manager::UpdateManager>(nullptr, true);
     _oefManager->addFun(Callback::bind(me, &GameView::update));
+    // The field's update follows the models and the bob clock alone: under
+    // the story panel its ticks may wait and be replayed.
+    _oefManager->setTicksMayWait(true);
     _keyListener = Callback::bind(me, &GameView::onKeyDown);
     stage->addEventListener(platform::KeyboardEvent::KEY_DOWN, _keyListener);
     addExternalListener(stage, platform::Event::RESIZE, Callback::bind(me, &GameView::onStageResize));

@@ -6,6 +6,7 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/loop/SkippableTicks.hpp"
 
 namespace ketrane::manager {
 
@@ -51,7 +52,15 @@ void UpdateManager::start() {
     if (!_target) return;
     _lastTime = _currentTime = platform::milliseconds();
     _isPaused = false;
+    if (_ticksMayWait) platform::SkippableTicks::current().add(_target);
     _target->addEventListener(platform::Event::ENTER_FRAME, tickHandler());
+}
+
+void UpdateManager::setTicksMayWait(bool on) {
+    _ticksMayWait = on;
+    if (!_target) return;
+    if (on) platform::SkippableTicks::current().add(_target);
+    else platform::SkippableTicks::current().remove(*_target);
 }
 
 void UpdateManager::pause() {

@@ -45,6 +45,12 @@ public:
     void removeFun(const platform::Callback& fun);
     bool hasFun(const platform::Callback& fun) const { return _functionDic.contains(fun); }
 
+    // Whether the functions only move what they draw, from the elapsed time
+    // and their own state: then the main loop may hold the ticks back while
+    // nothing they change can be seen, and replay them, each at its time,
+    // when it wakes (platform::SkippableTicks). Off by default.
+    void setTicksMayWait(bool on);
+
     bool isPaused() const { return _isPaused; }
     // Seconds between the last two ticks, scaled; 0 before the first tick.
     double timeDelta() const { return _timeDelta; }
@@ -65,6 +71,7 @@ private:
     double _timeDelta = 0;
     Target _initialTarget;
     bool _autoStart;
+    bool _ticksMayWait = false;
 };
 
 }  // namespace ketrane::manager

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/core/Containers.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace ketrane::utils {
 
@@ -16,10 +17,13 @@ Value construct(const platform::ClassRecord& type, const Value& parameters) {
 }
 
 namespace {
-// Shared by every caller; entries are never removed.
+// Shared by every caller in the current runtime; entries are never removed.
+struct Singletons {
+    std::unordered_map<const platform::ClassRecord*, Value> byClass;
+};
+
 std::unordered_map<const platform::ClassRecord*, Value>& dictionary() {
-    static std::unordered_map<const platform::ClassRecord*, Value> d;
-    return d;
+    return platform::Runtime::current().service<Singletons>().byClass;
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
-// One instance per class, made on first request, and construction of a
-// class from a list of arguments.
+// One instance per class in the current runtime, made on first request,
+// and construction of a class from a list of arguments.
 
 #include <memory>
 

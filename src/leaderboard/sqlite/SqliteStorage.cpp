@@ -62,9 +62,8 @@ SqliteStorage::Reader::Reader(const std::string& path, int busyTimeoutMs, sqlite
     db.exec("PRAGMA query_only = 1");
     // Pages are read with read calls, not through a mapping of the file:
     // every stored game resets a reader's cache, and reading the pages
-    // again through a mapping cost more (deep pages beside 100 submits a
-    // second: p99 36-109 ms mapped, 11-14 ms not, no loss when nothing is
-    // stored).
+    // again through a mapping cost more beside a stream of submits (the
+    // figures in bench/README.md).
     db.exec("PRAGMA mmap_size = 0");
 }
 

@@ -23,14 +23,16 @@ uint32_t surfacePixel(cairo_surface_t* surface, int x, int y) {
 
 HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
 
-HeadlessBackend::HeadlessBackend(Options options) : options_(options) { useVirtualClock(options_.startMs); }
+HeadlessBackend::HeadlessBackend(Options options) : options_(options) {}
 
 HeadlessBackend::~HeadlessBackend() {
     if (frame_) cairo_surface_destroy(frame_);
-    useRealClock();
 }
 
+// The loop's runtime is current here: its clock becomes virtual, and goes
+// with it.
 void HeadlessBackend::attach(MainLoop& loop) {
+    useVirtualClock(options_.startMs);
     Stage& stage = *loop.stage();
     stage.setContentsScaleFactor(options_.contentsScaleFactor);
     stage.setDpi(options_.dpi);

@@ -12,9 +12,9 @@
 
 namespace platform {
 
-// No window: frames stay in memory, time is the virtual clock and moves only
-// when the loop waits (so a test "waits" half a second instantly), and
-// events are whatever code posts.
+// No window: frames stay in memory, time is the virtual clock of the loop's
+// runtime (from attach on) and moves only when the loop waits (so a test
+// "waits" half a second instantly), and events are whatever code posts.
 class HeadlessBackend : public Backend {
 public:
     struct Options {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/backends/X11WindowSize.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/loop/MainLoop.hpp"
 #include "platform/display/Stage.hpp"
@@ -220,7 +221,6 @@ const char* const RENDERER_OPTION_HELP =
     "                      how the window is drawn (default auto: the GPU when there is one)\n";
 
 SdlBackend::SdlBackend(const Options& options) {
-    useRealClock();
     RendererChoice choice = RendererChoice::Auto;
     if (options.renderer) {
         choice = *options.renderer;
@@ -310,6 +310,7 @@ void SdlBackend::updateStageGeometry(Stage& stage) {
     if (SDL_GetRendererOutputSize(renderer_.get(), &pixelWidth, &pixelHeight) != 0)
         SDL_GetWindowSize(window_.get(), &pixelWidth, &pixelHeight);
     const double scale = pixelsPerWindowUnit();
+    keepToShownPart(pixelWidth, pixelHeight, scale);
     stage.setContentsScaleFactor(scale);
     stage.setWindowSize(pixelWidth, pixelHeight);
 
@@ -322,6 +323,21 @@ void SdlBackend::updateStageGeometry(Stage& stage) {
     if (SDL_GetDesktopDisplayMode(display, &mode) == 0)
         stage.setFullScreenSize(static_cast<int>(std::lround(mode.w * scale)),
                                 static_cast<int>(std::lround(mode.h * scale)));
+}
+
+// A full-screen request nobody granted (X11 without a window manager)
+// leaves SDL with the desktop's size and the window with its own: the
+// layout follows what shows.
+void SdlBackend::keepToShownPart(int& pixelWidth, int& pixelHeight, double scale) {
+    shownWidth_ = shownHeight_ = 0;
+    const auto shown = x11WindowSize(window_.get());
+    if (!shown) return;
+    const int shownWidth = static_cast<int>(std::lround(shown->width * scale));
+    const int shownHeight = static_cast<int>(std::lround(shown->height * scale));
+    if (shownWidth >= pixelWidth && shownHeight >= pixelHeight) return;
+    pixelWidth = std::min(pixelWidth, shownWidth);
+    pixelHeight = std::min(pixelHeight, shownHeight);
+    shownWidth_ = pixelWidth, shownHeight_ = pixelHeight;
 }
 
 void SdlBackend::stagePoint(const Input& input, double windowX, double windowY, double& stageX,
@@ -604,7 +620,8 @@ void SdlBackend::showFrame() {
         return;
     }
     if (!texture_) return;
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    const SDL_Rect shown{0, 0, shownWidth_, shownHeight_};
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, shownWidth_ > 0 ? &shown : nullptr);
     SDL_RenderPresent(renderer_.get());
 }
 

@@ -124,6 +124,7 @@ private:
     void updateTextInput(const Stage& stage, const Input& input);
 
     void updateStageGeometry(Stage& stage);
+    void keepToShownPart(int& pixelWidth, int& pixelHeight, double scale);
     // Window coordinates (what SDL's mouse events carry) to stage coordinates.
     void stagePoint(const Input& input, double windowX, double windowY, double& stageX, double& stageY) const;
     double pixelsPerWindowUnit() const;
@@ -147,6 +148,11 @@ private:
     std::unique_ptr<SDL_Cursor, SdlDeleter> handCursor_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    // The size of the top-left part of the renderer's output that the
+    // window really shows when that is less than all of it, else 0 (see
+    // updateStageGeometry).
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
     // Whether frames may go straight into the window's pixels (the software
     // renderer draws the window).
     bool drawsOnWindowPixels_ = false;

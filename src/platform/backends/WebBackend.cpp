@@ -17,16 +17,21 @@ constexpr double CSS_DPI = 96;
 
 WebBackend* current = nullptr;
 
-// The turns that composited a frame, as the page plays: their count and time.
+// The turns that composited a frame, as the page plays: their count, time,
+// the pixels they put on the canvas over the window's pixels, and the time
+// spent converting those and putting them there.
 struct FrameTimes {
     uint64_t frames = 0;
     double ms = 0;
+    double damaged = 0;
+    double started = 0;
+    double shownMs = 0;
 } played;
 
 // The page's script (web/kaldora-page.js) owns the canvas and the hidden
 // text field that brings up input methods and on-screen keyboards.
 // rects: x, y, width, height of each of count rectangles.
-EM_JS(void, kaldora_page_put_frame, (const unsigned char* rgba, int width, int height, const int* rects, int count), {
+EM_JS(void, kaldora_page_put_frame, (const uint32_t* rgba, int width, int height, const int* rects, int count), {
     Module.kaldoraPutFrame(rgba, width, height, rects, count);
 });
 EM_JS(void, kaldora_page_cursor, (int hand), { Module.kaldoraCursor(hand); });
@@ -64,7 +69,7 @@ void WebBackend::attach(MainLoop& loop) {
     EM_ASM({ Module.kaldoraMeasure(); });
 }
 
-double WebBackend::now() { return emscripten_get_now(); }
+double WebBackend::now() { return emscripten_get_now() + clockShift_; }
 
 // Events were handed to the input as they came.
 void WebBackend::pumpEvents(MainLoop&) { actOnRequests(); }
@@ -196,6 +201,19 @@ void WebBackend::actOnRequests() {
                             (bottom - top) / pixelRatio_);
 }
 
+double WebBackend::timeFramesBackToBack(int n) {
+    if (!loop_) return 0;
+    played = {0, 0, 0, emscripten_get_now(), 0};
+    for (int i = 0; i < n; ++i) {
+        clockShift_ += 1000.0 / 60;
+        const double start = emscripten_get_now();
+        loop_->runFrame();
+        played.ms += emscripten_get_now() - start;
+        ++played.frames;
+    }
+    return played.ms / n;
+}
+
 double WebBackend::timeFrames(int n) {
     if (!loop_) return 0;
     const double start = emscripten_get_now();
@@ -214,8 +232,9 @@ void WebBackend::present(cairo_surface_t* frame) {
 void WebBackend::presentChanged(cairo_surface_t* frame, const std::vector<PixelRect>& changed) {
     if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_flush(frame);
+    const double start = emscripten_get_now();
     const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame);
-    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
     std::vector<PixelRect> rects = changed;
     if (rgba_.size() != size) {
         // A new size: the canvas holds nothing of it yet.
@@ -229,24 +248,24 @@ void WebBackend::presentChanged(cairo_surface_t* frame, const std::vector<PixelR
         corners.insert(corners.end(), {r.x, r.y, r.width, r.height});
     }
     if (corners.empty()) return;
+    for (size_t i = 0; i < corners.size(); i += 4)
+        played.damaged += double(corners[i + 2]) * corners[i + 3] / (double(width) * height);
     kaldora_page_put_frame(rgba_.data(), width, height, corners.data(), static_cast<int>(corners.size() / 4));
+    played.shownMs += emscripten_get_now() - start;
 }
 
 // The composite is opaque ARGB32 (native 0xAARRGGBB words, bytes B G R A);
-// a canvas takes R G B A bytes.
+// a canvas takes R G B A bytes: the little-endian word 0xAABBGGRR.
 void WebBackend::convert(cairo_surface_t* frame, const PixelRect& rect) {
     const int width = cairo_image_surface_get_width(frame);
     const int stride = cairo_image_surface_get_stride(frame);
     const unsigned char* data = cairo_image_surface_get_data(frame);
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        unsigned char* out = rgba_.data() + (static_cast<size_t>(y) * width + rect.x) * 4;
-        for (int x = rect.x; x < rect.x + rect.width; ++x, out += 4) {
-            const uint32_t p = row[x];
-            out[0] = static_cast<unsigned char>(p >> 16);
-            out[1] = static_cast<unsigned char>(p >> 8);
-            out[2] = static_cast<unsigned char>(p);
-            out[3] = 255;
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride) + rect.x;
+        uint32_t* out = rgba_.data() + static_cast<size_t>(y) * width + rect.x;
+        for (int x = 0; x < rect.width; ++x) {
+            const uint32_t p = in[x];
+            out[x] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
     }
 }
@@ -298,13 +317,30 @@ EMSCRIPTEN_KEEPALIVE double kaldora_web_frame_ms(int n) {
     if (!platform::current || n <= 0) return 0;
     return platform::current->timeFrames(n);
 }
-// The mean milliseconds of the turns that composited a frame since the
-// last call (0 when none did): frames as played, only their changes drawn.
-EMSCRIPTEN_KEEPALIVE double kaldora_web_played_frame_ms() {
-    const double mean = platform::played.frames ? platform::played.ms / static_cast<double>(platform::played.frames) : 0;
-    platform::played = {};
-    return mean;
+// For measuring: n frames as played, but back to back, the loop's clock
+// moved on by a 60th of a second before each; the mean milliseconds. They
+// replace the figures of kaldora_web_played.
+EMSCRIPTEN_KEEPALIVE double kaldora_web_frames_back_to_back_ms(int n) {
+    if (!platform::current || n <= 0) return 0;
+    return platform::current->timeFramesBackToBack(n);
 }
+// The turns that composited a frame since the last reset, as played (only
+// their changes drawn): 0, their mean milliseconds; 1, how many there were;
+// 2, the mean share of the window they put on the canvas; 3, the
+// milliseconds since the reset; 4, the mean milliseconds of those spent
+// converting the pixels and putting them on the canvas.
+EMSCRIPTEN_KEEPALIVE double kaldora_web_played(int figure) {
+    const double frames = static_cast<double>(platform::played.frames);
+    switch (figure) {
+        case 0: return frames ? platform::played.ms / frames : 0;
+        case 1: return frames;
+        case 2: return frames ? platform::played.damaged / frames : 0;
+        case 3: return emscripten_get_now() - platform::played.started;
+        case 4: return frames ? platform::played.shownMs / frames : 0;
+        default: return 0;
+    }
+}
+EMSCRIPTEN_KEEPALIVE void kaldora_web_played_reset() { platform::played = {0, 0, 0, emscripten_get_now(), 0}; }
 EMSCRIPTEN_KEEPALIVE void kaldora_web_blur() {
     if (!platform::current) return;
     platform::current->blur();

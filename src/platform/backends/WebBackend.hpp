@@ -56,6 +56,10 @@ public:
     void actOnRequests();
     // Mean milliseconds of n whole frames composited and shown at once.
     double timeFrames(int n);
+    // Mean milliseconds of n frames run back to back, each a 60th of a
+    // second later on the loop's clock than the one before (only what
+    // changed is drawn, as in play).
+    double timeFramesBackToBack(int n);
 
 private:
     Input* input() const;
@@ -64,7 +68,9 @@ private:
 
     MainLoop* loop_ = nullptr;
     double pixelRatio_ = 1;
-    std::vector<unsigned char> rgba_;
+    // How far the loop's clock is ahead of the page's (frames run back to back).
+    double clockShift_ = 0;
+    std::vector<uint32_t> rgba_;  // the canvas's pixels, as it takes them
     std::set<int64_t> touches_;
     bool handShown_ = false;
     bool textInputShown_ = false;

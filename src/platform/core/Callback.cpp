@@ -47,15 +47,15 @@ std::string Callback::describe() const {
 
 Value Callback::operator()(std::span<const Value> args) const {
     if (!alive()) return Value();
-    return call_(*this, args);
+    return calls_->call(*this, args);
 }
 
 void Callback::callWithEvent(const std::shared_ptr<Event>& event) const {
     // The direct calls check that their object lives.
-    if (callEvent_) return callEvent_(*this, event);
+    if (calls_ && calls_->event) return calls_->event(*this, event);
     if (!alive()) return;
     const Value arg(event);
-    call_(*this, std::span<const Value>(&arg, 1));
+    calls_->call(*this, std::span<const Value>(&arg, 1));
 }
 
 }  // namespace platform

@@ -52,13 +52,20 @@ public:
         Callback c;
         c.arity_ = static_cast<int>(sizeof...(A));
         c.setIdentity(Identity::of(nullptr, function, &typeid(function)));
-        c.call_ = [](const Callback& self, std::span<const Value> args) -> Value {
-            return invokeWith<R, A...>(self.id_.template memberAs<F>(), args, std::index_sequence_for<A...>{});
-        };
-        if constexpr (takesEvent<A...>())
-            c.callEvent_ = [](const Callback& self, const std::shared_ptr<Event>& e) {
-                self.id_.template memberAs<F>()(e);
-            };
+        static constexpr EventCall event = [] {
+            if constexpr (takesEvent<A...>())
+                return EventCall([](const Callback& self, const std::shared_ptr<Event>& e) {
+                    self.id_.template memberAs<F>()(e);
+                });
+            else
+                return EventCall(nullptr);
+        }();
+        static constexpr Calls calls{[](const Callback& self, std::span<const Value> args) -> Value {
+                                         return invokeWith<R, A...>(self.id_.template memberAs<F>(), args,
+                                                                    std::index_sequence_for<A...>{});
+                                     },
+                                     event};
+        c.calls_ = &calls;
         return c;
     }
 
@@ -98,13 +105,13 @@ public:
     }
     bool hearsAtTargetOnly() const { return atTargetOnly_; }
 
-    bool empty() const { return !call_; }
+    bool empty() const { return !calls_; }
     explicit operator bool() const { return !empty(); }
     // False once a weakly held object has died.
-    bool alive() const { return call_ && (!weak_ || !owner_.expired()); }
+    bool alive() const { return calls_ && (!weak_ || !owner_.expired()); }
     // The number of parameters the function takes.
     int arity() const { return arity_; }
-    size_t hash() const { return hash_; }
+    size_t hash() const { return id_.hash(); }
     // Who would be called, for error reports: the bound object's class, the
     // function's type, or "a lambda".
     std::string describe() const;
@@ -143,6 +150,11 @@ private:
     // one allocates nothing. Lambdas live in a shared body.
     using Call = Value (*)(const Callback&, std::span<const Value>);
     using EventCall = void (*)(const Callback&, const std::shared_ptr<Event>&);
+    // One table a signature: a callback keeps a pointer to it.
+    struct Calls {
+        Call call;
+        EventCall event;  // none: the event goes through a dynamic value
+    };
     struct Body {
         virtual ~Body() = default;
         virtual Value call(std::span<const Value> args) const = 0;
@@ -170,18 +182,24 @@ private:
         c.setIdentity(Identity::of(object.get(), method, &typeid(T)));
         c.owner_ = object;
         c.weak_ = true;
-        c.call_ = [](const Callback& self, std::span<const Value> args) -> Value {
-            auto held = self.owner_.lock();
-            if (!held) return Value();
-            T& target = boundObject<T>(held);
-            const M m = self.id_.template memberAs<M>();
-            auto bound = [&](A... a) -> R { return (target.*m)(std::forward<A>(a)...); };
-            return invokeWith<R, A...>(bound, args, std::index_sequence_for<A...>{});
-        };
-        if constexpr (takesEvent<A...>())
-            c.callEvent_ = [](const Callback& self, const std::shared_ptr<Event>& e) {
-                if (auto held = self.owner_.lock()) (boundObject<T>(held).*(self.id_.template memberAs<M>()))(e);
-            };
+        static constexpr EventCall event = [] {
+            if constexpr (takesEvent<A...>())
+                return EventCall([](const Callback& self, const std::shared_ptr<Event>& e) {
+                    if (auto held = self.owner_.lock()) (boundObject<T>(held).*(self.id_.template memberAs<M>()))(e);
+                });
+            else
+                return EventCall(nullptr);
+        }();
+        static constexpr Calls calls{[](const Callback& self, std::span<const Value> args) -> Value {
+                                         auto held = self.owner_.lock();
+                                         if (!held) return Value();
+                                         T& target = boundObject<T>(held);
+                                         const M m = self.id_.template memberAs<M>();
+                                         auto bound = [&](A... a) -> R { return (target.*m)(std::forward<A>(a)...); };
+                                         return invokeWith<R, A...>(bound, args, std::index_sequence_for<A...>{});
+                                     },
+                                     event};
+        c.calls_ = &calls;
         return c;
     }
 
@@ -192,11 +210,17 @@ private:
         using Sig = decltype(&F::operator());
         c.arity_ = Signature<Sig>::arity;
         c.body_ = std::make_shared<const typename Signature<Sig>::template Held<F>>(std::move(function));
-        c.call_ = [](const Callback& self, std::span<const Value> args) { return self.body_->call(args); };
-        if constexpr (Signature<Sig>::event)
-            c.callEvent_ = [](const Callback& self, const std::shared_ptr<Event>& e) {
-                if (!self.weak_ || !self.owner_.expired()) self.body_->callWithEvent(e);
-            };
+        static constexpr EventCall event = [] {
+            if constexpr (Signature<Sig>::event)
+                return EventCall([](const Callback& self, const std::shared_ptr<Event>& e) {
+                    if (!self.weak_ || !self.owner_.expired()) self.body_->callWithEvent(e);
+                });
+            else
+                return EventCall(nullptr);
+        }();
+        static constexpr Calls calls{
+            [](const Callback& self, std::span<const Value> args) { return self.body_->call(args); }, event};
+        c.calls_ = &calls;
         return c;
     }
 
@@ -235,15 +259,10 @@ private:
     struct Signature<R (C::*)(A...)> : Signature<R (C::*)(A...) const> {};
 
     // Kept with its hash: deferred calls and listener indexes look it up often.
-    void setIdentity(const Identity& id) {
-        id_ = id;
-        hash_ = id.hash();
-    }
+    void setIdentity(const Identity& id) { id_ = id; }
 
     Identity id_;
-    size_t hash_ = Identity{}.hash();
-    Call call_ = nullptr;
-    EventCall callEvent_ = nullptr;
+    const Calls* calls_ = nullptr;
     std::shared_ptr<const Body> body_;
     std::weak_ptr<const void> owner_;
     bool weak_ = false;

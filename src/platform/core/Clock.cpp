@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Errors.hpp"
+#include "platform/core/Runtime.hpp"
 
 namespace platform {
 
@@ -20,19 +21,20 @@ SteadyClock::time_point startTime() {
 // means since the process started, not since the first reading.
 [[maybe_unused]] const SteadyClock::time_point startAtLoad = startTime();
 
+// Whether the current runtime runs on a virtual clock, and where it stands.
 struct VirtualClock {
     bool on = false;
     double now = 0;
+    bool held = false;  // by a ClockHold, at heldAt
+    double heldAt = 0;
 };
 
-VirtualClock& virtualClock() {
-    static VirtualClock clock;
-    return clock;
-}
+VirtualClock& virtualClock() { return Runtime::current().service<VirtualClock>(); }
 
 }  // namespace
 
 double milliseconds() {
+    if (virtualClock().held) return virtualClock().heldAt;
     if (virtualClock().on) return virtualClock().now;
     std::chrono::duration<double, std::milli> elapsed = SteadyClock::now() - startTime();
     return elapsed.count();
@@ -40,7 +42,8 @@ double milliseconds() {
 
 void useVirtualClock(double ms) {
     if (!std::isfinite(ms)) throw ArgumentError("useVirtualClock: the start time must be a finite number");
-    virtualClock() = {true, ms};
+    virtualClock().on = true;
+    virtualClock().now = ms;
 }
 
 void advanceVirtualClock(double ms) {
@@ -49,6 +52,16 @@ void advanceVirtualClock(double ms) {
     if (!std::isfinite(ms) || ms < 0)
         throw ArgumentError("advanceVirtualClock: the step must be a finite number >= 0");
     virtualClock().now += ms;
+}
+
+ClockHold::ClockHold(double ms) : wasHeld_(virtualClock().held), before_(virtualClock().heldAt) {
+    virtualClock().held = true;
+    virtualClock().heldAt = ms;
+}
+
+ClockHold::~ClockHold() {
+    virtualClock().held = wasHeld_;
+    virtualClock().heldAt = before_;
 }
 
 void useRealClock() { virtualClock().on = false; }

@@ -31,8 +31,8 @@ void checkDepth(size_t depth, const char* who) {
 
 // Builds Values straight from the parser's events, in one pass: the parser's
 // own ordered objects look each key up in a list, which makes a text of n
-// keys cost n² (a local store of 80,000 keys took 20 s). Each object being
-// read keeps its keys in a hash index instead.
+// keys cost n² (bench/store_load_bench; the figure in bench/README.md).
+// Each object being read keeps its keys in a hash index instead.
 class Reader final : public nlohmann::json_sax<Json> {
 public:
     Value result() { return std::move(result_); }

@@ -6,18 +6,22 @@
 #include <cstring>
 #include <random>
 
+#include "platform/core/Runtime.hpp"
+
 namespace platform {
 
 namespace {
-std::mt19937_64& engine() {
-    static std::mt19937_64 e = [] {
+// The current runtime's source, seeded when it is first drawn from.
+struct RandomSource {
+    std::mt19937_64 engine = [] {
         if (auto seed = seedFromEnvironment()) return std::mt19937_64(*seed);
         std::random_device device;
         std::seed_seq seq{device(), device(), device(), device()};
         return std::mt19937_64(seq);
     }();
-    return e;
-}
+};
+
+std::mt19937_64& engine() { return Runtime::current().service<RandomSource>().engine; }
 }  // namespace
 
 double random() {

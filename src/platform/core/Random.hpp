@@ -1,7 +1,8 @@
 #pragma once
-// The uniform random source in [0, 1) that every helper and rule draws from.
-// Seeded from KALDORA_SEED when that is set, so a whole game replays the
-// same; otherwise from the system's entropy.
+// The uniform random source in [0, 1) that every helper and rule draws from,
+// one a runtime (a new loop starts a new sequence: seed it once the loop is
+// made). Seeded from KALDORA_SEED when that is set, so a whole game replays
+// the same; otherwise from the system's entropy.
 
 #include <cstdint>
 #include <optional>

@@ -56,25 +56,38 @@ Box Bitmap::opaqueBounds() const {
     return contentBounds(false);
 }
 
-bool Bitmap::paintScaled(cairo_t* cr, const cairo_matrix_t& m, double alpha) const {
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || pixelSnapping_ == "never") return false;
+std::optional<Bitmap::Placement> Bitmap::snappedPlacement(const cairo_matrix_t& m) const {
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || pixelSnapping_ == "never") return std::nullopt;
     const int w = bitmapData_->width(), h = bitmapData_->height();
     // Whole device pixels: the image's corners, rounded.
-    double left = std::round(m.x0), top = std::round(m.y0);
-    int width = static_cast<int>(std::lround(m.x0 + w * m.xx - left));
-    int height = static_cast<int>(std::lround(m.y0 + h * m.yy - top));
-    if (width <= 0 || height <= 0) return true;
+    const double left = std::round(m.x0), top = std::round(m.y0);
+    Placement p{static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::lround(m.x0 + w * m.xx - left)),
+                static_cast<int>(std::lround(m.y0 + h * m.yy - top))};
+    if (p.width > 0 && p.height > 0 && (p.width != w || p.height != h) &&
+        int64_t(p.width) * p.height > MAX_SCALED_PIXELS)
+        return std::nullopt;
+    return p;
+}
+
+bool Bitmap::paintScaled(cairo_t* cr, const cairo_matrix_t& m, double alpha) const {
+    const auto place = snappedPlacement(m);
+    if (!place) return false;
+    if (place->width <= 0 || place->height <= 0) return true;
     SharedSurface scaled;
-    if (width != w || height != h) {
-        if (int64_t(width) * height > MAX_SCALED_PIXELS) return false;
-        scaled = scaledImage(*bitmapData_, width, height, smoothing_);
-    }
+    if (place->width != bitmapData_->width() || place->height != bitmapData_->height())
+        scaled = scaledImage(*bitmapData_, place->width, place->height, smoothing_);
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, scaled ? scaled.get() : bitmapData_->surface(), left, top);
+    cairo_set_source_surface(cr, scaled ? scaled.get() : bitmapData_->surface(), place->left, place->top);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
     return true;
+}
+
+bool Bitmap::paintsAlikeUnder(const cairo_matrix_t& was, const cairo_matrix_t& is) const {
+    if (!bitmapData_ || bitmapData_->disposed()) return true;
+    const auto before = snappedPlacement(was);
+    return before && before == snappedPlacement(is);
 }
 
 void Bitmap::drawContent(DrawContext& ctx) const {

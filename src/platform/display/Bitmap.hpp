@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pixels/BitmapData.hpp"
@@ -35,8 +36,18 @@ public:
     // The whole image when all its pixels are opaque and it is drawn
     // without smoothing (smoothed edges blend with what lies under).
     Box opaqueBounds() const override;
+    // Snapped to whole pixels, a picture moved by less than a pixel paints
+    // the same pixels.
+    bool paintsAlikeUnder(const cairo_matrix_t& was, const cairo_matrix_t& is) const override;
 
 private:
+    struct Placement {
+        int left = 0, top = 0, width = 0, height = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    // The device pixels a snapped paint covers under m; none when the
+    // transform does not allow one (rotated, skewed, never snapped, too large).
+    std::optional<Placement> snappedPlacement(const cairo_matrix_t& m) const;
     // Paints from the scaled copy; false when the transform does not allow one.
     bool paintScaled(cairo_t* cr, const cairo_matrix_t& m, double alpha) const;
     // The image is shared: its pixels change without this node being touched.

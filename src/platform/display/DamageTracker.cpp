@@ -211,17 +211,28 @@ void DamageTracker::refresh(Record& record, const DisplayObject& node, const Con
     cairo_matrix_t local = node.localMatrix(), m;
     cairo_matrix_multiply(&m, &local, &context.parent);
     const double alpha = context.alpha * opacity(node.alpha());
-    if (record.ownLook != node.ownLookStamp() || !(record.context == context) || !sameMatrix(record.matrix, m) ||
-        record.alpha != alpha) {
+    const bool moved = !sameMatrix(record.matrix, m);
+    if (record.ownLook != node.ownLookStamp() || !(record.context == context) || record.alpha != alpha ||
+        (moved && !movedAlike(record, node, m))) {
         damage(record.shown);
         rebuild(record, node, context);
         damage(record.shown);
         return;
     }
-    // Only children changed.
+    record.matrix = m;
+    // Only children changed, or nothing that shows.
     updateChildren(record, node, innerContext(record, node, context));
     record.stamp = stamp;
     finish(record, node, context);
+}
+
+// A picture that bobs by less than a pixel between whole-pixel places
+// paints the same pixels: nothing to draw. Only a leaf drawn straight onto
+// the frame can tell.
+bool DamageTracker::movedAlike(const Record& record, const DisplayObject& node, const cairo_matrix_t& m) {
+    const auto* kids = node.shownChildNodes();
+    return record.children.empty() && (!kids || kids->empty()) && !needsLayer(node) && !node.scrollRectRef() &&
+           node.paintsAlikeUnder(record.matrix, m);
 }
 
 void DamageTracker::rebuild(Record& record, const DisplayObject& node, const Context& context) {

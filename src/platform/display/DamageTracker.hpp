@@ -5,7 +5,8 @@
 // damage, grown by the reach of the filters above it; a node that did not
 // change, or whose placement and own look stayed while some children
 // changed, costs a stamp read. A change wholly under an opaque cover above
-// it adds nothing: it cannot be seen.
+// it adds nothing: it cannot be seen; nor does a picture that moved by
+// less than a pixel while it is drawn at whole pixels.
 //
 // Children are matched by identity; a child added or removed damages where
 // it shows or showed, and one whose order among the others changed damages
@@ -51,6 +52,7 @@ private:
     void rematchChildren(Record& record, const std::vector<const DisplayObject*>& kids, const DisplayObject& node,
                          const Context& inner);
     void refresh(Record& record, const DisplayObject& node, const Context& context);
+    static bool movedAlike(const Record& record, const DisplayObject& node, const cairo_matrix_t& m);
     void rebuild(Record& record, const DisplayObject& node, const Context& context);
     void finish(Record& record, const DisplayObject& node, const Context& context);
     Context innerContext(const Record& record, const DisplayObject& node, const Context& context) const;

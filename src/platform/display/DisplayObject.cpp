@@ -92,6 +92,28 @@ bool isBroadcastType(std::string_view type) { return type == Event::ENTER_FRAME 
 
 // Every live display object joins its runtime's table, and the table of the
 // broadcast type it listens for: the receivers of broadcast events.
+struct DisplayObject::Seldom {
+    ColorTransform colorTransform;
+    std::vector<std::shared_ptr<BitmapFilter>> filters;
+    std::optional<Box> scrollRect;
+    CoverMemo coverMemo;
+};
+
+namespace {
+// What a node without its seldom record has; never changed.
+const ColorTransform& identityTransform() {
+    static const ColorTransform identity;
+    return identity;
+}
+const std::vector<std::shared_ptr<BitmapFilter>> NO_FILTERS;
+const std::optional<Box> NO_BOX;
+}  // namespace
+
+DisplayObject::Seldom& DisplayObject::seldom() const {
+    if (!seldom_) seldom_ = std::make_unique<Seldom>();
+    return *seldom_;
+}
+
 DisplayObject::DisplayObject()
     : ownLook_(changeEpoch), layer_(changeEpoch), render_(changeEpoch), serial_(nextStamp()),
       liveObjects_(Runtime::current().shared<LiveObjects>()) {
@@ -208,7 +230,7 @@ cairo_matrix_t DisplayObject::placementMatrix() const {
 
 cairo_matrix_t DisplayObject::localMatrix() const {
     cairo_matrix_t m = placementMatrix();
-    if (scrollRect_) cairo_matrix_translate(&m, -scrollRect_->left, -scrollRect_->top);
+    if (const auto& scroll = scrollRectRef()) cairo_matrix_translate(&m, -scroll->left, -scroll->top);
     return m;
 }
 
@@ -238,9 +260,24 @@ void DisplayObject::setMatrix(const Matrix& m) {
 
 // --- Appearance -------------------------------------------------------------
 
+double DisplayObject::alpha() const { return seldom_ ? seldom_->colorTransform.alphaMultiplier : 1; }
+
+const ColorTransform& DisplayObject::colorTransformRef() const {
+    return seldom_ ? seldom_->colorTransform : identityTransform();
+}
+
+const std::vector<std::shared_ptr<BitmapFilter>>& DisplayObject::filtersRef() const {
+    return seldom_ ? seldom_->filters : NO_FILTERS;
+}
+
+const std::optional<Box>& DisplayObject::scrollRectRef() const { return seldom_ ? seldom_->scrollRect : NO_BOX; }
+
+
+DisplayObject::CoverMemo& DisplayObject::coverMemo() const { return seldom().coverMemo; }
+
 void DisplayObject::setAlpha(double v) {
-    if (v == colorTransform_.alphaMultiplier) return;
-    colorTransform_.alphaMultiplier = v;
+    if (v == alpha()) return;
+    seldom().colorTransform.alphaMultiplier = v;
     placementChanged();
 }
 
@@ -252,13 +289,17 @@ void DisplayObject::setVisible(bool v) {
 }
 
 std::shared_ptr<ColorTransform> DisplayObject::colorTransform() const {
-    const auto& c = colorTransform_;
+    const auto& c = colorTransformRef();
     return make<ColorTransform>(c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier, c.redOffset,
                                 c.greenOffset, c.blueOffset, c.alphaOffset);
 }
 
 void DisplayObject::setColorTransform(const ColorTransform& ct) {
-    auto& c = colorTransform_;
+    if (!seldom_ && ct.isIdentity()) {
+        appearanceChanged();
+        return;
+    }
+    auto& c = seldom().colorTransform;
     c.redMultiplier = ct.redMultiplier, c.greenMultiplier = ct.greenMultiplier;
     c.blueMultiplier = ct.blueMultiplier, c.alphaMultiplier = ct.alphaMultiplier;
     c.redOffset = ct.redOffset, c.greenOffset = ct.greenOffset;
@@ -268,28 +309,33 @@ void DisplayObject::setColorTransform(const ColorTransform& ct) {
 
 std::vector<std::shared_ptr<BitmapFilter>> DisplayObject::filters() const {
     std::vector<std::shared_ptr<BitmapFilter>> copies;
-    for (const auto& f : filters_) copies.push_back(f->cloneFilter());
+    for (const auto& f : filtersRef()) copies.push_back(f->cloneFilter());
     return copies;
 }
 
 void DisplayObject::setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& filters) {
-    filters_.clear();
-    for (const auto& f : filters)
-        if (f) filters_.push_back(f->cloneFilter());
+    if (seldom_ || !filters.empty()) {
+        auto& kept = seldom().filters;
+        kept.clear();
+        for (const auto& f : filters)
+            if (f) kept.push_back(f->cloneFilter());
+    }
     appearanceChanged();
 }
 
 std::shared_ptr<Rectangle> DisplayObject::scrollRect() const {
-    return scrollRect_ ? toRectangle(*scrollRect_) : nullptr;
+    const auto& scroll = scrollRectRef();
+    return scroll ? toRectangle(*scroll) : nullptr;
 }
 
 void DisplayObject::setScrollRect(const std::shared_ptr<Rectangle>& rect) {
-    scrollRect_ = toBox(rect);
+    if (seldom_ || rect) seldom().scrollRect = toBox(rect);
     appearanceChanged();
 }
 
 std::shared_ptr<Rectangle> DisplayObject::scale9Grid() const {
-    return scale9Grid_ ? toRectangle(*scale9Grid_) : nullptr;
+    const auto& grid = scale9GridRef();
+    return grid ? toRectangle(*grid) : nullptr;
 }
 
 void DisplayObject::setScale9Grid(const std::shared_ptr<Rectangle>& grid) {
@@ -351,14 +397,14 @@ void DisplayObject::drawContent(DrawContext&) const {}
 Box DisplayObject::opaqueBounds() const {
     const Graphics* g = graphicsSurface();
     // A nine-slice drawing moves its points; its rectangles are not where they were drawn.
-    return g && !scale9Grid_ ? g->opaqueRect() : Box{};
+    return g && !scale9GridRef() ? g->opaqueRect() : Box{};
 }
 
 // Layouts ask for the same boxes again and again: they are kept until
 // anything that can change them does (the layer stamp covers the content,
 // the children and their placement).
 Box DisplayObject::localBounds(bool withStrokes) const {
-    if (scrollRect_) return *scrollRect_;
+    if (const auto& scroll = scrollRectRef()) return *scroll;
     const uint64_t stamp = layerStamp();
     Box& b = bounds_[withStrokes];
     if (boundsStamp_[withStrokes] == stamp) return b;
@@ -431,7 +477,7 @@ bool DisplayObject::hitTestShape(double globalX, double globalY) const {
     if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return false;
     double lx = globalX, ly = globalY;
     cairo_matrix_transform_point(&m, &lx, &ly);
-    if (scrollRect_ && !scrollRect_->contains(lx, ly)) return false;
+    if (const auto& scroll = scrollRectRef(); scroll && !scroll->contains(lx, ly)) return false;
     if (hitTestContent(lx, ly)) return true;
     if (const auto* kids = childNodes())
         for (const auto& child : *kids)
@@ -469,5 +515,10 @@ namespace {
 [[maybe_unused]] const ClassRecord& displayObjectRegistered = DisplayObject::staticClass();
 [[maybe_unused]] const ClassRecord& interactiveObjectRegistered = InteractiveObject::staticClass();
 }  // namespace
+
+bool DisplayObject::drawingWorthKeeping() const {
+    const Graphics* g = graphicsSurface();
+    return g && g->hasBitmapFill();
+}
 
 }  // namespace platform

@@ -99,7 +99,7 @@ public:
     // --- Appearance -------------------------------------------------------
     // 0..1 (values outside are kept, drawing clamps them). It is the colour
     // transform's alpha multiplier, as setting either changes both.
-    double alpha() const { return colorTransform_.alphaMultiplier; }
+    double alpha() const;
     virtual void setAlpha(double v);
     bool visible() const { return visible_; }
     virtual void setVisible(bool v);
@@ -109,20 +109,20 @@ public:
     // A copy of the node's colour transform, and setting one (copied).
     std::shared_ptr<ColorTransform> colorTransform() const;
     void setColorTransform(const ColorTransform& ct);
-    const ColorTransform& colorTransformRef() const { return colorTransform_; }
+    const ColorTransform& colorTransformRef() const;
 
     // Copies of the filters, and setting them (copied, so changing a filter
     // afterwards has no effect until it is set again).
     std::vector<std::shared_ptr<BitmapFilter>> filters() const;
     void setFilters(const std::vector<std::shared_ptr<BitmapFilter>>& filters);
-    const std::vector<std::shared_ptr<BitmapFilter>>& filtersRef() const { return filters_; }
+    const std::vector<std::shared_ptr<BitmapFilter>>& filtersRef() const;
 
     // Clips the node and its children to this rectangle of its own
     // coordinates, whose top-left corner shows at the node's origin (the
     // content scrolls by x, y). None: no clip.
     std::shared_ptr<Rectangle> scrollRect() const;
     void setScrollRect(const std::shared_ptr<Rectangle>& rect);
-    const std::optional<Box>& scrollRectRef() const { return scrollRect_; }
+    const std::optional<Box>& scrollRectRef() const;
 
     // The nine-slice grid (own coordinates) for the node's vector drawing:
     // when the node is scaled, the corners keep their size, the edges stretch
@@ -167,6 +167,15 @@ public:
     virtual bool hitTestContent(double localX, double localY) const;
     // The vector drawing surface, for nodes that have one.
     virtual const Graphics* graphicsSurface() const { return nullptr; }
+    // Whether its own drawing costs more than a copy of its pixels (a
+    // bitmap fill, text), so the renderer keeps them while they stay alike.
+    virtual bool drawingWorthKeeping() const;
+    // Whether its own drawing paints the same device pixels under both
+    // matrices (a picture snapped to whole pixels); false unless it knows.
+    virtual bool paintsAlikeUnder(const cairo_matrix_t& was, const cairo_matrix_t& is) const {
+        (void)was, (void)is;
+        return false;
+    }
     // A box of own coordinates that the node's own content paints wholly
     // opaque, for the renderer to skip what lies under it; empty when there
     // is none. The default takes the drawing's opaque rectangle.
@@ -202,7 +211,7 @@ public:
         double alpha = -1;
         Box box;
     };
-    CoverMemo& coverMemo() const { return coverMemo_; }
+    CoverMemo& coverMemo() const;
 
     std::string toString() const override;
 
@@ -243,10 +252,14 @@ private:
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     bool visible_ = true;
     std::string name_;
-    ColorTransform colorTransform_;
-    std::vector<std::shared_ptr<BitmapFilter>> filters_;
-    std::optional<Box> scrollRect_;
+    // Every skin has one.
     std::optional<Box> scale9Grid_;
+    // What most nodes never have (a colour transform or alpha, filters, a
+    // scroll rectangle) and the renderer's memo of nodes drawn, made on
+    // first use: a list holds thousands of nodes.
+    struct Seldom;
+    Seldom& seldom() const;
+    mutable std::unique_ptr<Seldom> seldom_;
     std::weak_ptr<DisplayObjectContainer> parent_;
     std::weak_ptr<Stage> stage_;
     // The change epochs (see DisplayObject.cpp) of the last change of the
@@ -258,7 +271,6 @@ private:
     // localBounds with strokes [1] and without [0], as of layer stamps.
     mutable Box bounds_[2];
     mutable uint64_t boundsStamp_[2] = {0, 0};
-    mutable CoverMemo coverMemo_;
     uint64_t serial_ = 0;
     size_t slot_ = 0;  // the index among the parent's children
     std::shared_ptr<LiveObjects> liveObjects_;  // its runtime's (see Runtime)

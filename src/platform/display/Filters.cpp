@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Containers.hpp"
+#include "platform/pixels/VectorClones.hpp"
 
 namespace platform {
 
@@ -108,10 +109,24 @@ namespace {
 struct ShadowColors {
     uint8_t level[256];
     uint32_t pixel[256];
+    // A 16-bit fixed-point factor that gives every level of the table as
+    // (i · factor + 2^15) >> 16, which vectorises where the table does not;
+    // 0 when none does (a shadow stronger than its silhouette saturates).
+    uint32_t factor = 0;
     ShadowColors(uint32_t rgb, double k) {
         for (uint32_t i = 0; i < 256; ++i) {
             level[i] = static_cast<uint8_t>(std::min(255.0, std::round(i * k)));
             pixel[i] = premultiplied(rgb, level[i]);
+        }
+        if (!(k >= 0 && k <= 1)) return;
+        const auto nearest = static_cast<int64_t>(std::llround(k * 65536));
+        for (int64_t f = std::max<int64_t>(0, nearest - 2); f <= std::min<int64_t>(65536, nearest + 2); ++f) {
+            bool all = true;
+            for (uint32_t i = 0; i < 256 && all; ++i) all = ((i * uint32_t(f) + 32768) >> 16) == level[i];
+            if (all) {
+                factor = static_cast<uint32_t>(f);
+                return;
+            }
         }
     }
 };
@@ -130,10 +145,11 @@ void replacingRow(uint32_t* row, Shade shade, int from, int to, const ShadowColo
 // knockout, not hidden): the shadow's levels gathered first, then a loop
 // without branches or tables that the compiler turns into vector code.
 // Where the level is 0 or the content opaque it leaves the pixel as it was.
-void blendUnder(uint8_t* bytes, const uint8_t* levels, int start, int end, const uint8_t* colour, int alphaByte);
+[[gnu::always_inline]] inline void blendUnder(uint8_t* bytes, const uint8_t* levels, int start, int end,
+                                              const uint8_t* colour, int alphaByte);
 
 // `silhouette` is the blurred silhouette under the row's pixels.
-void underRow(uint32_t* row, const uint8_t* silhouette, int count, const ShadowColors& c, uint32_t rgb) {
+PLATFORM_VECTOR_CLONES void underRow(uint32_t* row, const uint8_t* silhouette, int count, const ShadowColors& c, uint32_t rgb) {
     // Bytes of a native-endian 0xAARRGGBB word, and the shadow's colour in
     // the same order (its alpha 255).
     uint8_t colour[4];
@@ -146,19 +162,26 @@ void underRow(uint32_t* row, const uint8_t* silhouette, int count, const ShadowC
     auto* bytes = reinterpret_cast<uint8_t*>(row);
     constexpr int CHUNK = 32;
     uint8_t levels[CHUNK];
+    const uint32_t factor = c.factor;
     for (int start = 0; start < count; start += CHUNK) {
         const int n = std::min(count - start, CHUNK);
         // Opaque content or no shadow: the pixels stay, as on most of a panel.
-        bool opaque = true;
-        for (int x = 0; x < n; ++x) opaque &= row[start + x] >= 0xFF000000u;
-        if (opaque) continue;
+        uint32_t all = 0xFF000000u;
+        for (int x = 0; x < n; ++x) all &= row[start + x];
+        if (all >= 0xFF000000u) continue;
         uint8_t any = 0;
-        for (int x = 0; x < n; ++x) any |= levels[x] = c.level[silhouette[start + x]];
+        const uint8_t* s = silhouette + start;
+        if (factor) {
+            for (int x = 0; x < n; ++x) any |= levels[x] = static_cast<uint8_t>((s[x] * factor + 32768) >> 16);
+        } else {
+            for (int x = 0; x < n; ++x) any |= levels[x] = c.level[s[x]];
+        }
         if (any) blendUnder(bytes + 4 * size_t(start), levels, 0, n, colour, alphaByte);
     }
 }
 
-void blendUnder(uint8_t* bytes, const uint8_t* levels, int start, int end, const uint8_t* colour, int alphaByte) {
+[[gnu::always_inline]] inline void blendUnder(uint8_t* bytes, const uint8_t* levels, int start, int end,
+                                              const uint8_t* colour, int alphaByte) {
     for (int x = start; x < end; ++x) {
         uint8_t* px = bytes + 4 * size_t(x);
         const uint16_t inv = static_cast<uint16_t>(255 - px[alphaByte]), level = levels[x];

@@ -23,12 +23,13 @@ namespace {
 // Larger layers are drawn each pass, cut to what is visible, not kept.
 constexpr double MAX_CACHED_LAYER_PIXELS = 2048.0 * 2048.0;
 
-// Bitmap fills are the costly drawings that stay the same from frame to frame.
+// Bitmap fills and text are the costly drawings that stay the same from
+// frame to frame (a name tag beside a bobbing member, drawn again each time
+// the bob's damage overlaps it).
 bool keepsPixels(const DisplayObject& node) {
-    const Graphics* g = node.graphicsSurface();
-    if (!g || node.scrollRectRef() || node.scale9GridRef()) return false;
+    if (node.scrollRectRef() || node.scale9GridRef()) return false;
     const auto* kids = node.childNodes();
-    return (!kids || kids->empty()) && g->hasBitmapFill();
+    return (!kids || kids->empty()) && node.drawingWorthKeeping();
 }
 
 bool opaque(cairo_surface_t* surface) {
@@ -155,6 +156,15 @@ const DamageRegion& Renderer::renderChanges(const Stage& stage, cairo_surface_t*
                     scale, damage_);
     if (!damage_.empty()) composite(stage, target);
     return damage_;
+}
+
+bool Renderer::windowCovered(const Stage& stage, int width, int height) {
+    const auto* shown = stage.shownChildNodes();
+    if (!shown) return false;
+    const cairo_matrix_t matrix = stage.renderMatrix();
+    const Box window = Box::of(0, 0, width, height);
+    return std::any_of(shown->begin(), shown->end(),
+                       [&](const DisplayObject* child) { return encloses(coverOf(*child, matrix, 1), window); });
 }
 
 void Renderer::composite(const Stage& stage, cairo_surface_t* target) {

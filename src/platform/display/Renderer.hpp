@@ -77,6 +77,10 @@ public:
     uint64_t layerPartRenders() const { return layerPartRenders_; }
     // Nodes left out of the last pass because an opaque node covered them.
     uint64_t coveredNodes() const { return coveredNodes_; }
+    // Whether an opaque node covers all of a target of width x height
+    // pixels, so that nothing under it can show (nor come out from under it
+    // unless something that shows changes first).
+    static bool windowCovered(const Stage& stage, int width, int height);
     // Whether the last pass placed a moving layer at whole pixels, so the
     // next one should draw it at its exact place.
     bool settling() const { return settling_; }

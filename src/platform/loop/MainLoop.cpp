@@ -1,14 +1,17 @@
 #include "platform/loop/MainLoop.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "platform/core/Clock.hpp"
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/LiveObjects.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/loop/Polled.hpp"
+#include "platform/loop/SkippableTicks.hpp"
 #include "platform/loop/Timer.hpp"
 
 namespace platform {
@@ -47,7 +50,9 @@ void MainLoop::run() {
     while (!quitting_) {
         turn();
         if (quitting_) break;
-        backend_->wait(std::max(0.0, nextWake() - backend_->now()));
+        const bool holding = holdsTicks();
+        backend_->wait(std::max(0.0, nextWake(holding) - backend_->now()));
+        if (holding) replayHeldTicks();
     }
 }
 
@@ -109,33 +114,87 @@ bool anyoneHears(std::string_view type) {
 }
 }  // namespace
 
-double MainLoop::nextWake() {
+double MainLoop::nextWake(bool holding) {
     const double timer = TimerQueue::instance().nextDue();
-    if (wantsFrameRate()) return std::min(timer, nextFrameAt_);
-    return std::min(timer, backend_->now() + LONGEST_SLEEP_MS);
+    if (!holding && wantsFrameRate()) return std::min(timer, nextFrameAt_);
+    double wake = std::min(timer, backend_->now() + LONGEST_SLEEP_MS);
+    if (holding) wake = std::min(wake, frameTimeFrom(SkippableTicks::current().nextDue()));
+    return wake;
 }
 
-// Cheap questions first: in play something always hears the frame tick.
+// The first frame time of the current rate at or after `ms`.
+double MainLoop::frameTimeFrom(double ms) const {
+    if (!(ms > nextFrameAt_)) return nextFrameAt_;
+    const double interval = 1000.0 / frameRate_;
+    return nextFrameAt_ + std::ceil((ms - nextFrameAt_) / interval - 1e-9) * interval;
+}
+
 bool MainLoop::wantsFrameRate() const {
-    if (anyoneHears(Event::ENTER_FRAME) || !pollers_.empty() || busyPolled(runtime_)) return true;
-    return stage_->renderRequested() || !frameFitsWindow() || renderer_.settling() ||
-           stage_->renderStamp() != compositedStamp_;
+    if (!pollers_.empty() || busyPolled(runtime_)) return true;
+    if (stage_->renderRequested() || !frameFitsWindow() || renderer_.settling() ||
+        stage_->renderStamp() != compositedStamp_)
+        return true;
+    return anyoneHears(Event::ENTER_FRAME) && !ticksMayWait();
+}
+
+// While the frames show nothing and nothing can come out from under what
+// hides them, ticks that only the listed listeners hear may wait.
+bool MainLoop::ticksMayWait() const {
+    if (!ticksWaitWhileHidden_ || !showsNothing_) return false;
+    const auto* skippable = runtime_.find<SkippableTicks>();
+    if (!skippable) return false;
+    const auto listed = [skippable](const LiveObjects& objects) {
+        auto it = objects.listening.find(Event::ENTER_FRAME);
+        if (it == objects.listening.end()) return true;
+        return std::all_of(it->second.begin(), it->second.end(),
+                           [skippable](const auto& entry) { return skippable->contains(*entry.second); });
+    };
+    Runtime& current = Runtime::current();
+    return listed(current.service<LiveObjects>()) &&
+           (&current == &Runtime::processWide() || listed(Runtime::processWide().service<LiveObjects>()));
+}
+
+bool MainLoop::holdsTicks() const { return anyoneHears(Event::ENTER_FRAME) && !wantsFrameRate(); }
+
+// The ticks slept through run now, in order, each with the clock at its
+// time, before whatever woke the loop is handled: the listeners' state is
+// then what ticking every frame would have made it. Their changes are
+// drawn, if they show, by the next frame.
+void MainLoop::replayHeldTicks() {
+    const double now = backend_->now();
+    while (nextFrameAt_ < now && !quitting_) {
+        const double at = nextFrameAt_;
+        {
+            ClockHold hold(at);
+            tick();
+            ++replayed_;
+        }
+        scheduleNextFrame(at);
+    }
 }
 
 // --- The frame ----------------------------------------------------------------
 
 void MainLoop::runFrame() { frame(true); }
 
-void MainLoop::frame(bool force) {
+bool MainLoop::tick() {
     ++frames_;
     DisplayObject::broadcastEvent(Event::ENTER_FRAME);
     const bool requested = stage_->takeRenderRequest();
     if (requested) DisplayObject::broadcastEvent(Event::RENDER);
+    return requested;
+}
+
+void MainLoop::frame(bool force) {
+    const bool requested = tick();
     const uint64_t stamp = stage_->renderStamp();
     // A layer placed at whole pixels while it moved is drawn at its exact place once it rests.
-    if (!force && !requested && frameFitsWindow() && stamp == compositedStamp_ && !renderer_.settling()) return;
-    compositedStamp_ = stamp;
-    composite(force);
+    bool shown = force || requested || !frameFitsWindow() || stamp != compositedStamp_ || renderer_.settling();
+    if (shown) {
+        compositedStamp_ = stamp;
+        shown = composite(force);
+    }
+    showsNothing_ = !shown && Renderer::windowCovered(*stage_, stage_->windowWidth(), stage_->windowHeight());
 }
 
 bool MainLoop::frameFitsWindow() const {
@@ -145,7 +204,7 @@ bool MainLoop::frameFitsWindow() const {
 
 // Only what changed is drawn into a surface that holds the last frame; a
 // change that cannot be seen draws and sends nothing, unless forced.
-void MainLoop::composite(bool force) {
+bool MainLoop::composite(bool force) {
     const int w = stage_->windowWidth(), h = stage_->windowHeight();
     bool fresh = false;
     if (cairo_surface_t* target = backend_->frameTarget(w, h)) {
@@ -163,9 +222,10 @@ void MainLoop::composite(bool force) {
     }
     const DamageRegion& changed =
         fresh ? renderer_.renderStage(*stage_, frame_) : renderer_.renderChanges(*stage_, frame_);
-    if (changed.empty() && !force) return;
+    if (changed.empty() && !force) return false;
     ++composites_;
     backend_->presentChanged(frame_, changed.rects());
+    return true;
 }
 
 // --- Pollers --------------------------------------------------------------------

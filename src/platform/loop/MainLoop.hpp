@@ -19,6 +19,9 @@
 // size not yet shown, a poller or an HTTP transfer. Events wake it sooner.
 // So run() lets an idle window sleep; advance() and step() run every
 // frame at its time, as the frame counts of tests and scripts expect.
+// While an opaque node covers the window and the frames show nothing, run()
+// also sleeps through ticks that only listeners listed in SkippableTicks
+// hear, and replays them, each at its time, when it wakes.
 
 #include <cairo.h>
 
@@ -72,20 +75,35 @@ public:
     // Lets go of the last composite, for a backend whose window pixels it
     // was and which is about to lose them; the next frame is composited.
     void forgetFrame();
+    // Whether run() may sleep through frame ticks while the frames show
+    // nothing, every listener of the tick is listed in SkippableTicks and
+    // an opaque node covers the window (on by default); the ticks it held
+    // back run when it wakes, each with the clock at its time.
+    void setTicksWaitWhileHidden(bool on) { ticksWaitWhileHidden_ = on; }
     // Frames run, and how many of them were composited.
     uint64_t frameCount() const { return frames_; }
     uint64_t compositeCount() const { return composites_; }
+    // Of those frames, the ticks run late, replayed after a sleep.
+    uint64_t replayedTicks() const { return replayed_; }
     const Renderer& renderer() const { return renderer_; }
 
 private:
     void turn();
     void runPollers();
+    // enterFrame, and render when asked for; whether render was asked for.
+    bool tick();
     void frame(bool force);
-    void composite(bool force);
+    // Whether a frame was handed to the backend.
+    bool composite(bool force);
     void scheduleNextFrame(double now);
-    // When run() must next take a turn by itself.
-    double nextWake();
+    // When run() must next take a turn by itself; `holding`: while it
+    // sleeps through frame ticks.
+    double nextWake(bool holding);
+    double frameTimeFrom(double ms) const;
     bool wantsFrameRate() const;
+    bool ticksMayWait() const;
+    bool holdsTicks() const;
+    void replayHeldTicks();
     bool frameFitsWindow() const;
 
     Runtime runtime_;  // first: current before the stage is made, closed last
@@ -96,12 +114,15 @@ private:
     bool ownFrame_ = false;  // made by the loop, not lent by the backend
     uint64_t frames_ = 0;
     uint64_t composites_ = 0;
+    uint64_t replayed_ = 0;
     uint64_t compositedStamp_ = 0;  // the stage's change stamp at the last composite
     double frameEpoch_ = 0;   // the time of frame 0 of the current rate
     uint64_t frameIndex_ = 0;  // frames since the epoch
     double frameRate_ = 0;
     double nextFrameAt_ = 0;
     bool quitting_ = false;
+    bool ticksWaitWhileHidden_ = true;
+    bool showsNothing_ = false;  // the last frame showed nothing, the window being covered
     struct Poller {
         uint64_t id;
         std::function<void()> poll;

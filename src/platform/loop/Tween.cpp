@@ -8,6 +8,7 @@
 #include "platform/core/Containers.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/core/Runtime.hpp"
+#include "platform/loop/SkippableTicks.hpp"
 #include "platform/loop/TweenManager.hpp"
 #include "platform/core/ErrorBoundary.hpp"
 #include "platform/core/Errors.hpp"
@@ -126,6 +127,7 @@ void Tween::finish() {
 TweenManager::TweenManager()
     : ticker_(make<DisplayObject>()), onFrame_(Callback::lambda(ticker_, 1, [this]() { step(); })) {
     Runtime::current().dropOnTeardown([this] { return dropAll(); });
+    SkippableTicks::current().add(ticker_, [this] { return nextDue(); });
 }
 
 TweenManager& TweenManager::current() { return Runtime::current().service<TweenManager>(); }
@@ -194,6 +196,15 @@ bool TweenManager::dropAll() {
 void TweenManager::prune() {
     std::erase_if(tweens_, [](const auto& tween) { return !tween->active(); });
     listen(!tweens_.empty());
+}
+
+double TweenManager::nextDue() const {
+    double due = SkippableTicks::NEVER;
+    for (const auto& tween : tweens_) {
+        if (tween->waiting()) due = std::min(due, tween->startsAt());
+        else if (tween->running()) due = std::min(due, tween->startsAt() + tween->durationMs_);
+    }
+    return due;
 }
 
 void TweenManager::listen(bool on) {

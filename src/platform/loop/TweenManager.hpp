@@ -42,6 +42,9 @@ public:
     }
 
 private:
+    // The clock's time of the next tween start or end, infinity for none:
+    // its ticks in between only set values from the clock (SkippableTicks).
+    double nextDue() const;
     void step();
     void startDriving(Tween& tween);
     void takeOver(const Tween& driver);

@@ -169,6 +169,7 @@ public:
 
     // --- Display node ---------------------------------------------------------
     void drawContent(DrawContext& ctx) const override;
+    bool drawingWorthKeeping() const override { return true; }
     Box contentBounds(bool withStrokes) const override;
 
 private:

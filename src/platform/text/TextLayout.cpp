@@ -8,7 +8,7 @@
 
 #include "platform/core/Runtime.hpp"
 #include "platform/core/Utf16.hpp"
-#include "platform/text/FontAliases.hpp"
+#include "platform/text/PangoSetup.hpp"
 
 namespace platform {
 
@@ -17,27 +17,7 @@ namespace {
 constexpr double SCALE = PANGO_SCALE;
 
 double toPixels(int pangoUnits) { return pangoUnits / SCALE; }
-int toPango(double pixels) { return static_cast<int>(std::lround(pixels * SCALE)); }
-
-// One context for every layout: the runtime has one thread. Metrics are not
-// hinted, so a field measures the same at any scale it is drawn at; the
-// language is fixed so CJK fallback does not depend on the user's locale.
-PangoContext* sharedContext() {
-    static PangoContext* context = [] {
-        installFontAliases();
-        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        pango_context_set_language(c, pango_language_from_string("zh-cn"));
-        return c;
-    }();
-    return context;
-}
+int toPango(double pixels) { return toPangoUnits(pixels); }
 
 std::string_view trim(std::string_view s) {
     size_t b = s.find_first_not_of(" \t");
@@ -51,15 +31,6 @@ std::string_view deviceFamily(std::string_view name) {
     if (name == "_serif") return "serif";
     if (name == "_typewriter") return "monospace";
     return name;
-}
-
-PangoFontDescription* describe(const TextStyle& style) {
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, fontFamilyList(style.font).c_str());
-    pango_font_description_set_absolute_size(d, toPango(std::max(style.size, 1.0)));
-    pango_font_description_set_weight(d, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(d, style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    return d;
 }
 
 void insertAttribute(PangoAttrList* list, PangoAttribute* a, size_t begin, size_t end) {
@@ -134,6 +105,12 @@ struct TextLayout::Paragraph {
     // A later piece of a long paragraph with a hanging indent is laid out
     // without it, and its lines are moved right by it here.
     double extraX = 0;
+    // A run's line (see laidOut): where the text of its layout ends.
+    size_t runLayoutEnd = 0;
+    // What its layout is made from, to make it again once released.
+    ParagraphSpan piece{};
+    size_t styleUnit = 0;  // the unit whose style the layout takes
+    bool continuation = false;
 };
 
 TextLayout::TextLayout() = default;
@@ -212,6 +189,12 @@ void TextLayout::setMasked(bool masked) {
     invalidate();
 }
 
+void TextLayout::setShapeLongRunsOnce(bool on) {
+    if (on == shapeLongRunsOnce_) return;
+    shapeLongRunsOnce_ = on;
+    invalidate();
+}
+
 // --- Building ------------------------------------------------------------
 
 size_t TextLayout::displayByte(size_t unit) const { return masked_ ? unit : content_.byteOf(unit); }
@@ -247,6 +230,7 @@ void TextLayout::build() const {
         }
         textHeight_ -= lines_.back().info.leading;
     }
+    releaseShortLayouts();
     built_ = true;
 }
 
@@ -259,7 +243,7 @@ size_t TextLayout::keepLinesBefore(size_t unit) const {
         lines_.clear();
         return 0;
     }
-    const size_t edited = static_cast<size_t>(&lineOf(unit) - lines_.data());
+    const size_t edited = lineIndexOf(unit);
     const size_t keep = edited > 0 ? edited - 1 : 0;
     const size_t restart = lines_[keep].info.begin;
     lines_.resize(keep);
@@ -280,37 +264,186 @@ const TextStyle& TextLayout::paragraphStyle(const ParagraphSpan& span) const {
 // two (the cut may have changed them), and the next piece starts where the
 // first line dropped started. Greedy wrapping from a line start gives the
 // same lines as pango's over the whole paragraph, at a cost linear in its
-// length.
+// length. Inside a long run of letters and digits, where pango would try
+// each break by shaping again, the lines are cut from the run's shape; a
+// piece that reaches such a run ends a line's width into it, and only its
+// lines that start before the run are kept: what the run holds cannot
+// change where they end.
 void TextLayout::layOutParagraph(const ParagraphSpan& span, size_t from) const {
     const TextStyle& style = paragraphStyle(span);
     if (span.begin == span.end || !wordWrap_) {
-        layOutPiece(style, span, span.breakEnd, false, 0);
+        layOutPiece(style, span.begin, span, span.breakEnd, false, 0);
         return;
     }
+    const std::vector<LongRun> runs = longRuns(span, style);
+    size_t next = 0;  // the first run that does not end before `begin`
     size_t begin = from;
     size_t pieceBytes = PIECE_BYTES;
     while (true) {
+        while (next < runs.size() && runs[next].end <= begin) ++next;
+        if (next < runs.size() && runs[next].begin <= begin) {
+            const size_t end = addRunLine(runs[next], begin, style);
+            if (end != begin) {
+                begin = end;
+                continue;
+            }
+            ++next;  // the rest of the run fits a line
+        }
         const size_t endByte = displayByte(begin) + pieceBytes;
-        const size_t end = endByte >= displayByte(span.end) ? span.end : displayUnit(endByte);
+        size_t end = endByte >= displayByte(span.end) ? span.end : displayUnit(endByte);
+        if (next < runs.size() && runs[next].begin < end) {
+            const LongRun& run = runs[next];
+            end = run.begin + run.shape->firstWiderThan(0, toPango(wrapWidth()));
+            const ParagraphSpan piece{begin, end, end == span.end ? span.breakEnd : end};
+            begin = layOutPieceBefore(style, span.begin, piece, begin != span.begin, run.begin);
+            if (begin == span.breakEnd) return;
+            continue;
+        }
         const ParagraphSpan piece{begin, end, end == span.end ? span.breakEnd : end};
-        const size_t next = layOutPiece(style, piece, piece.breakEnd, begin != span.begin, end == span.end ? 0 : 2);
+        const size_t after =
+            layOutPiece(style, span.begin, piece, piece.breakEnd, begin != span.begin, end == span.end ? 0 : 2);
         if (end == span.end) return;
-        if (next == begin) {
+        if (after == begin) {
             pieceBytes *= 4;  // fewer than three lines in a piece: take more
             continue;
         }
-        begin = next;
+        begin = after;
     }
 }
 
-size_t TextLayout::layOutPiece(const TextStyle& style, const ParagraphSpan& piece, size_t lastLineEnd,
-                               bool continuation, size_t dropLines) const {
+double TextLayout::wrapWidth() const { return std::max(boxWidth_ - 2 * GUTTER, 0.0); }
+
+// Runs shorter than this many characters are left to pango: it wraps them
+// at a small cost, and shaping them here would gain nothing.
+constexpr size_t MIN_LONG_RUN = 32;
+
+// The runs of letters and digits (from their first letter) wider than the
+// box. A paragraph with an indent or justified, or a run in more than one
+// style or with letter spacing, is left to pango.
+std::vector<TextLayout::LongRun> TextLayout::longRuns(const ParagraphSpan& span, const TextStyle& style) const {
+    std::vector<LongRun> runs;
+    if (!shapeLongRunsOnce_ || masked_ || style.indent != 0 || style.align == TextAlign::Justify || wrapWidth() <= 0)
+        return runs;
+    const size_t endByte = displayByte(span.end);
+    size_t byte = displayByte(span.begin);
+    while (byte < endByte) {
+        if (!UnbrokenRun::isRunCharacter(display_[byte])) {
+            ++byte;
+            continue;
+        }
+        size_t runEnd = byte;
+        while (runEnd < endByte && UnbrokenRun::isRunCharacter(display_[runEnd])) ++runEnd;
+        while (byte < runEnd && !UnbrokenRun::isLetter(display_[byte])) ++byte;
+        if (runEnd - byte >= MIN_LONG_RUN) {
+            const size_t begin = displayUnit(byte), end = displayUnit(runEnd);
+            if (auto shape = shapeRun(begin, end, wrapWidth())) runs.push_back({begin, end, std::move(shape)});
+        }
+        byte = runEnd;
+    }
+    return runs;
+}
+
+// A run in one style without letter spacing that is wider than the box.
+std::shared_ptr<const UnbrokenRun> TextLayout::shapeRun(size_t begin, size_t end, double available) const {
+    const TextStyle& style = content_.styleAt(begin);
+    size_t runBegin = 0;
+    for (const StyleRun& r : content_.runs()) {
+        if (r.end > begin) {
+            if (r.end < end || runBegin > begin) return nullptr;
+            break;
+        }
+        runBegin = r.end;
+    }
+    // No character is narrower than a fifth of the size: a run that cannot
+    // fill the box is not shaped.
+    if (style.letterSpacing != 0 || static_cast<double>(end - begin) * std::max(style.size, 1.0) / 5 <= available)
+        return nullptr;
+    auto shape = UnbrokenRun::shape(std::string_view(display_).substr(displayByte(begin), end - begin), style);
+    if (!shape || shape->width(0, shape->length()) <= toPango(available)) return nullptr;
+    return shape;
+}
+
+size_t TextLayout::addRunLine(const LongRun& run, size_t begin, const TextStyle& style) const {
+    const UnbrokenRun& shape = *run.shape;
+    const int64_t available = toPango(wrapWidth());
+    const size_t from = begin - run.begin;
+    if (shape.width(from, shape.length()) <= available) return begin;
+    const size_t end = shape.lineEnd(from, available);
+    if (end >= shape.length()) return begin;
+    // Its own layout, when made, needs more than fits so pango breaks it.
+    paragraphs_.push_back({nullptr, displayByte(begin), style.align, 0, run.begin + shape.firstWiderThan(from, available)});
+    TextLineInfo info{};
+    info.begin = begin;
+    info.end = run.begin + end;
+    info.y = lines_.empty() ? GUTTER : lines_.back().info.y + lines_.back().info.height();
+    info.width = static_cast<double>(shape.lineWidth(from, end)) / SCALE;
+    info.ascent = shape.ascent();
+    info.descent = shape.descent();
+    info.leading = style.leading;
+    lines_.push_back({info, nullptr, paragraphs_.size() - 1, 0, 0});
+    placeLines(lines_.size() - 1);
+    return info.end;
+}
+
+size_t TextLayout::layOutPieceBefore(const TextStyle& style, size_t styleUnit, const ParagraphSpan& piece,
+                                     bool continuation, size_t runBegin) const {
+    const size_t first = lines_.size();
+    layOutPiece(style, styleUnit, piece, piece.breakEnd, continuation, 0);
+    size_t keep = first + 1;  // the first line starts at the piece's start, before the run
+    while (keep < lines_.size() && lines_[keep].info.begin < runBegin) ++keep;
+    const size_t next = keep < lines_.size() ? lines_[keep].info.begin : piece.breakEnd;
+    lines_.resize(keep);
+    return next;
+}
+
+// A run's line is laid out alone: its characters and as many after them as
+// make more than fits, which pango breaks where the line ends, drawing the
+// hyphen as it draws it in the whole paragraph.
+// A released paragraph's layout is made again as it was, and its lines
+// take their pango lines from it.
+const TextLayout::Line& TextLayout::laidOut(size_t index) const {
+    Line& l = lines_[index];
+    if (l.pango) return l;
+    Paragraph& p = paragraphs_[l.paragraph];
+    if (p.runLayoutEnd > 0) {
+        const ParagraphSpan span{l.info.begin, p.runLayoutEnd, p.runLayoutEnd};
+        p.layout.reset(paragraphLayout(content_.styleAt(l.info.begin), span, true));
+        l.pango = pango_layout_get_line_readonly(p.layout.get(), 0);
+        return l;
+    }
+    p.layout.reset(paragraphLayout(content_.styleAt(p.styleUnit), p.piece, p.continuation));
+    size_t first = index;
+    while (first > 0 && lines_[first - 1].paragraph == l.paragraph) --first;
+    PangoLayoutIter* iter = pango_layout_get_iter(p.layout.get());
+    for (size_t i = first; i < lines_.size() && lines_[i].paragraph == l.paragraph; ++i) {
+        lines_[i].pango = pango_layout_iter_get_line_readonly(iter);
+        if (!pango_layout_iter_next_line(iter)) break;
+    }
+    pango_layout_iter_free(iter);
+    return l;
+}
+
+// A short text (a label, a list's cell) keeps no pango layout once it is
+// measured: thousands are measured and few are drawn, and what is drawn or
+// asked about is laid out again. Empty paragraphs share their layouts.
+void TextLayout::releaseShortLayouts() const {
+    if (display_.size() > KEEP_LAYOUTS_FROM) return;
+    for (Line& l : lines_) {
+        Paragraph& p = paragraphs_[l.paragraph];
+        if (p.runLayoutEnd > 0 || p.piece.begin == p.piece.end) continue;
+        l.pango = nullptr;
+        p.layout.reset();
+    }
+}
+
+size_t TextLayout::layOutPiece(const TextStyle& style, size_t styleUnit, const ParagraphSpan& piece,
+                               size_t lastLineEnd, bool continuation, size_t dropLines) const {
     // Only the paragraph's first line takes a positive indent; a negative
     // one indents every later line.
     const double extraX = continuation ? std::max(-style.indent, 0.0) : 0;
     PangoLayout* layout = piece.begin == piece.end ? emptyParagraph(style) : paragraphLayout(style, piece, continuation);
-    paragraphs_.push_back(
-        {std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), displayByte(piece.begin), style.align, extraX});
+    paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), displayByte(piece.begin),
+                           style.align, extraX, 0, piece, styleUnit, continuation});
     const size_t first = lines_.size();
     addLines(paragraphs_.size() - 1, lastLineEnd, style);
     const size_t made = lines_.size() - first;
@@ -328,9 +461,9 @@ size_t TextLayout::layOutPiece(const TextStyle& style, const ParagraphSpan& piec
 PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const ParagraphSpan& span, bool continuation) const {
     const size_t byteBegin = displayByte(span.begin);
     const size_t byteEnd = displayByte(span.end);
-    PangoLayout* layout = pango_layout_new(sharedContext());
+    PangoLayout* layout = pango_layout_new(textContext());
     pango_layout_set_text(layout, display_.data() + byteBegin, static_cast<int>(byteEnd - byteBegin));
-    PangoFontDescription* font = describe(style);
+    PangoFontDescription* font = describeFont(style);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
 
@@ -464,16 +597,16 @@ const TextLineInfo& TextLayout::line(size_t index) const {
 
 // --- Positions -----------------------------------------------------------
 
-const TextLayout::Line& TextLayout::lineOf(size_t unit) const {
+size_t TextLayout::lineIndexOf(size_t unit) const {
     auto it = std::upper_bound(lines_.begin(), lines_.end(), unit,
                                [](size_t u, const Line& l) { return u < l.info.begin; });
-    return it == lines_.begin() ? lines_.front() : *(it - 1);
+    return it == lines_.begin() ? 0 : static_cast<size_t>(it - 1 - lines_.begin());
 }
 
 long TextLayout::lineIndexOfChar(size_t unit) const {
     ensure();
     if (unit >= content_.length()) return -1;
-    return static_cast<long>(&lineOf(unit) - lines_.data());
+    return static_cast<long>(lineIndexOf(unit));
 }
 
 std::optional<TextBox> TextLayout::charBounds(size_t unit) const {
@@ -518,7 +651,7 @@ size_t TextLayout::nearestLine(double y) const {
 long TextLayout::charIndexAt(double x, double y) const {
     long li = lineIndexAt(y);
     if (li < 0) return -1;
-    const Line& l = lines_[static_cast<size_t>(li)];
+    const Line& l = laidOut(static_cast<size_t>(li));
     int index = 0, trailing = 0;
     if (!pango_layout_line_x_to_index(l.pango, toPango(x - l.info.x), &index, &trailing)) return -1;
     size_t unit = displayUnit(paragraphs_[l.paragraph].byteBegin + static_cast<size_t>(index));
@@ -529,7 +662,7 @@ long TextLayout::charIndexAt(double x, double y) const {
 
 size_t TextLayout::caretIndexAt(double x, double y) const {
     ensure();
-    const Line& l = lines_[nearestLine(y)];
+    const Line& l = laidOut(nearestLine(y));
     const Paragraph& p = paragraphs_[l.paragraph];
     int index = 0, trailing = 0;
     pango_layout_line_x_to_index(l.pango, toPango(x - l.info.x), &index, &trailing);
@@ -558,16 +691,24 @@ std::string TextLayout::fontFamilyAt(size_t unit) const {
 
 // --- Drawing -------------------------------------------------------------
 
+// Only the lines inside the clip are drawn (and laid out, for a run's
+// lines): a field sized to a long text is mostly outside what shows.
 void TextLayout::draw(cairo_t* cr, size_t firstLine, double bottom) const {
     ensure();
     if (firstLine >= lines_.size() || content_.length() == 0) return;
-    double offset = lines_[firstLine].info.y - GUTTER;
-    for (size_t i = firstLine; i < lines_.size(); ++i) {
+    double clipTop = 0, clipBottom = 0, left = 0, right = 0;
+    cairo_clip_extents(cr, &left, &clipTop, &right, &clipBottom);
+    const double offset = lines_[firstLine].info.y - GUTTER;
+    bottom = std::min(bottom, clipBottom);
+    auto it = std::partition_point(lines_.begin() + static_cast<long>(firstLine), lines_.end(), [&](const Line& l) {
+        return l.info.y - offset + l.info.ascent + l.info.descent < clipTop;
+    });
+    for (size_t i = static_cast<size_t>(it - lines_.begin()); i < lines_.size(); ++i) {
         const TextLineInfo& l = lines_[i].info;
         double top = l.y - offset;
         if (top >= bottom) break;
         cairo_move_to(cr, l.x, top + l.ascent);
-        pango_cairo_show_layout_line(cr, lines_[i].pango);
+        pango_cairo_show_layout_line(cr, laidOut(i).pango);
     }
 }
 

@@ -9,7 +9,10 @@
 // text, a style or the box changes, so drawing an unchanged field costs only
 // the glyph drawing; after an edit (or a text that keeps the old one's
 // start) only the lines from the one above the change on are laid out again.
-// Long wrapped paragraphs go to pango in pieces, so wrapping stays linear.
+// Long wrapped paragraphs go to pango in pieces, so wrapping stays linear;
+// the lines inside a long run of letters and digits (see UnbrokenRun) are
+// cut here, and get a pango layout of their own only when drawn or asked
+// about.
 //
 // Indices count 16-bit units of the text, as TextContent does.
 
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "platform/text/TextContent.hpp"
+#include "platform/text/UnbrokenRun.hpp"
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoLayout PangoLayout;
@@ -77,6 +81,10 @@ public:
     void setWordWrap(bool wrap);
     // Shows one mask character per 16-bit unit; line breaks stay.
     void setMasked(bool masked);
+    // On by default: lines inside a long run of letters and digits are cut
+    // from one shaping of the run. Off, pango wraps them itself (slowly);
+    // the lines are the same.
+    void setShapeLongRunsOnce(bool on);
     double boxWidth() const { return boxWidth_; }
 
     // Changes whenever the layout has to be redone; caches key on it.
@@ -109,14 +117,15 @@ public:
 
     // --- Drawing --------------------------------------------------------
     // Draws the lines from `firstLine` on, moved up so that it sits at the
-    // gutter, until a line would start below `bottom`. The caller clips.
+    // gutter, until a line would start below `bottom`; lines outside the
+    // cairo clip are skipped. The caller clips.
     void draw(cairo_t* cr, size_t firstLine, double bottom) const;
 
 private:
     struct Paragraph;
     struct Line {
         TextLineInfo info;
-        PangoLayoutLine* pango;
+        PangoLayoutLine* pango;  // none for a run's line not yet laid out (laidOut)
         size_t paragraph;
         double x;      // in the paragraph's layout
         double shift;  // box x of the paragraph layout's x = 0
@@ -137,8 +146,29 @@ private:
     // Lays out one piece of a paragraph and keeps its lines but the last
     // `dropLines`; gives the unit the next piece starts at (the piece's
     // begin when it made no more lines than it drops).
-    size_t layOutPiece(const TextStyle& style, const ParagraphSpan& piece, size_t lastLineEnd, bool continuation,
-                       size_t dropLines) const;
+    size_t layOutPiece(const TextStyle& style, size_t styleUnit, const ParagraphSpan& piece, size_t lastLineEnd,
+                       bool continuation, size_t dropLines) const;
+    // A long run of letters and digits in the displayed text (units).
+    struct LongRun {
+        size_t begin, end;
+        std::shared_ptr<const UnbrokenRun> shape;
+    };
+    std::vector<LongRun> longRuns(const ParagraphSpan& span, const TextStyle& style) const;
+    std::shared_ptr<const UnbrokenRun> shapeRun(size_t begin, size_t end, double available) const;
+    // Adds the line of a long run that starts at `begin` and gives its end;
+    // gives `begin` when the rest of the run fits in a line, for pango.
+    size_t addRunLine(const LongRun& run, size_t begin, const TextStyle& style) const;
+    // Lays out a piece that ends inside a long run starting at `runBegin`
+    // and keeps the lines that start before it; gives where the first line
+    // dropped started.
+    size_t layOutPieceBefore(const TextStyle& style, size_t styleUnit, const ParagraphSpan& piece, bool continuation,
+                             size_t runBegin) const;
+    // Texts of fewer bytes drop their pango layouts once measured.
+    static constexpr size_t KEEP_LAYOUTS_FROM = 256;
+    void releaseShortLayouts() const;
+    // The line, with its pango line made if it has none yet.
+    const Line& laidOut(size_t index) const;
+    double wrapWidth() const;
     PangoLayout* paragraphLayout(const TextStyle& style, const ParagraphSpan& span, bool continuation) const;
     PangoLayout* emptyParagraph(const TextStyle& style) const;
     void addLines(size_t paragraph, size_t lastLineEnd, const TextStyle& style) const;
@@ -146,7 +176,8 @@ private:
     const TextStyle& paragraphStyle(const ParagraphSpan& span) const;
     size_t displayByte(size_t unit) const;
     size_t displayUnit(size_t byte) const;
-    const Line& lineOf(size_t unit) const;
+    size_t lineIndexOf(size_t unit) const;
+    const Line& lineOf(size_t unit) const { return laidOut(lineIndexOf(unit)); }
     // Clamped to the existing lines.
     size_t nearestLine(double y) const;
 
@@ -155,6 +186,7 @@ private:
     double boxWidth_ = 100;
     bool wordWrap_ = false;
     bool masked_ = false;
+    bool shapeLongRunsOnce_ = true;
     uint64_t generation_ = 1;
 
     // The layout, built on demand.

@@ -269,10 +269,10 @@ void Button::setSelected(bool v) {
     if (v) {
         state_ = SELECTED;
         sendEvent(selectType());
-        if (selectHandler) selectHandler(Value(makeSelectEvent()));
+        if (const platform::Callback& handler = selectHandler) handler(Value(makeSelectEvent()));
     } else {
         state_ = NORMAL;
-        if (unselectHandler) unselectHandler(Value(makeSelectEvent()));
+        if (const platform::Callback& handler = unselectHandler) handler(Value(makeSelectEvent()));
     }
     sendEvent(changeType());
     redrawLater();

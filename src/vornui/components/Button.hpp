@@ -41,15 +41,16 @@ public:
     void setDataSource(const platform::Value& config) override;
     StyleFactory styleFactory() const override;
 
+    // Each handler costs a pointer until set: a list holds thousands of
+    // buttons that set none.
     // Called on a click: with the click notification when it takes one
     // parameter, without arguments otherwise.
-    platform::Callback clickHandler;
-    // Kept for users; the button never calls them. Each costs a pointer
-    // until set: a list holds thousands of buttons that never set them.
+    utils::SeldomSet<platform::Callback> clickHandler;
+    // Kept for users; the button never calls them.
     utils::SeldomSet<platform::Callback> upHandler, downHandler, overHandler, outHandler;
     // Called with a selection event when the button becomes selected or
     // unselected.
-    platform::Callback selectHandler, unselectHandler;
+    utils::SeldomSet<platform::Callback> selectHandler, unselectHandler;
     // Kept for users; the button plays no sounds.
     utils::SeldomSet<platform::Value> soundOver, soundDown, soundUp, soundOut;
     // Shown on the normal skin while pressed or selected without a skin of

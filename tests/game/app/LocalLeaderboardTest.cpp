@@ -94,7 +94,7 @@ TEST(LocalLeaderboard, AServiceThatIsMissingOrEndsAtOnceLeavesTheGameWithoutOne)
         const char* program;
         const char* note;
     } cases[] = {
-        {"/nonexistent/kaldora-leaderboard", "no kaldora-leaderboard is installed beside kaldora"},
+        {"/nonexistent/kaldora-leaderboard", "no kaldora-leaderboard is installed beside this program"},
         {"/bin/false", "is not ready; see "},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "FreshRuntime.hpp"
+
 namespace {
 
 using app::Options;
@@ -35,6 +37,20 @@ TEST(GameOptions, DefaultsOpenTheWindowOnlineWithTheBuiltInLinks) {
     EXPECT_EQ(o.window.height, 640);
     EXPECT_EQ(o.settings.moreGamesUrl, app::Settings::DEFAULT_MORE_GAMES_URL);
     EXPECT_EQ(o.settings.weiboUrl, app::Settings::DEFAULT_WEIBO_URL);
+}
+
+// The settings put in force belong to the program's runtime: the next
+// program starts from the defaults, with nothing put back by hand.
+TEST(GameOptions, AppliedSettingsEndWithTheirRuntime) {
+    test_support::FreshRuntime program;
+    Options o = read({"--offline"});
+    o.settings.weiboUrl = "https://example.org/other";
+    app::applyOptions(o);
+    EXPECT_TRUE(app::Settings::current().offline);
+    EXPECT_EQ(app::Settings::current().weiboUrl, "https://example.org/other");
+    program.restart();
+    EXPECT_FALSE(app::Settings::current().offline);
+    EXPECT_EQ(app::Settings::current().weiboUrl, app::Settings::DEFAULT_WEIBO_URL);
 }
 
 TEST(GameOptions, FlagsSetWhatTheyName) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DebugCapture.hpp"
+#include "FreshRuntime.hpp"
 #include "LeaderboardService.hpp"
 #include "LocalHttpServer.hpp"
 #include "RuleTestSupport.hpp"
@@ -39,16 +40,16 @@ const std::string SAVING = "\n----------------\n正在保存分数...";
 
 class LeaderboardClientTest : public ::testing::Test {
 protected:
+    // First, so the other members' services (clock, timers, HTTP, stores)
+    // are this runtime's and go before it.
+    test_support::FreshRuntime runtime_;
     LeaderboardClientTest() {
         platform::useVirtualClock(0);
         platform::seedRandom(20240611);  // the draw of the built-in members
         GameManager::setPlayerName(HERO);
         game.setObserver(&screen);
     }
-    ~LeaderboardClientTest() override {
-        client.reset();
-        platform::useRealClock();
-    }
+    ~LeaderboardClientTest() override { client.reset(); }
 
     static void useService(const std::string& host) {
         GameManager::API_HOST_URL = host;

@@ -4,34 +4,29 @@
 // game's settings (offline unless a test names a service), and input by
 // real pointer and key events.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
 #include <unistd.h>
 
+#include "HeadlessStageFixture.hpp"
 #include "LoopbackSocket.hpp"
 #include "game/app/Settings.hpp"
 #include "game/manager/Constants.hpp"
 #include "game/manager/GameManager.hpp"
 #include "game/model/RandomStreams.hpp"
-#include "platform/backends/HeadlessBackend.hpp"
-#include "platform/display/Stage.hpp"
 #include "platform/input/Input.hpp"
-#include "platform/loop/MainLoop.hpp"
 #include "vornui/VornTheme.hpp"
 #include "vornui/VornUI.hpp"
 #include "vornui/utils/ScaleMethod.hpp"
 
 namespace screen_testing {
 
-class GameScreen : public ::testing::Test {
+class GameScreen : public test_support::HeadlessStageFixture {
 protected:
     void SetUp() override { open(1136, 640); }
     void TearDown() override {
-        loop_.reset();
-        app::Settings::current() = {};
+        close();
         if (silentFd_ >= 0) ::close(silentFd_);
     }
 
@@ -42,12 +37,9 @@ protected:
     }
     // A new run on whatever the local store's file holds.
     void start(int width, int height) {
-        loop_.reset();
+        HeadlessStageFixture::open(width, height);
         model::seedRandomStreams(11);
-        loop_ = std::make_unique<platform::MainLoop>(std::make_unique<platform::HeadlessBackend>(), width, height);
-        stage().setScaleMode(platform::Stage::NO_SCALE);
-        stage().setAlign("TL");
-        vornui::VornUI::init(loop_->stage(),
+        vornui::VornUI::init(stagePtr(),
                              std::make_shared<vornui::VornTheme>(vornui::utils::ScaleMethod::MIN_LENGTH));
         app::Settings::current().offline = true;
         manager::GameManager::init();
@@ -67,14 +59,10 @@ protected:
         return "127.0.0.1:" + std::to_string(port);
     }
 
-    platform::MainLoop& loop() { return *loop_; }
-    platform::Stage& stage() { return *loop_->stage(); }
-    platform::HeadlessBackend& backend() { return static_cast<platform::HeadlessBackend&>(loop_->backend()); }
     platform::Input& input() { return platform::Input::of(stage()); }
 
     // Lets the clock run (frames, timers, tweens, answers).
-    void wait(double ms) { loop_->advance(ms); }
-    void frame() { loop_->runFrame(); }
+    void wait(double ms) { loop().advance(ms); }
     void click(double x, double y) {
         input().pointerMove(x, y);
         input().pointerDown(x, y);
@@ -98,7 +86,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<platform::MainLoop> loop_;
     int silentFd_ = -1;
 };
 

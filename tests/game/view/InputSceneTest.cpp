@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -26,6 +29,7 @@
 #include "vornui/components/Button.hpp"
 #include "vornui/components/Label.hpp"
 #include "vornui/components/TextInput.hpp"
+#include "vornUI2/components/Label.hpp"
 
 namespace {
 
@@ -213,6 +217,39 @@ TEST_F(InputSceneTest, TheFilterRunsUntilNothingChanges) {
         auto scene = openScene();
         typeName(*scene, c.typed);
         EXPECT_EQ(scene->textInput->text(), c.left);
+        scene->parent()->removeChild(scene);
+    }
+}
+
+// The title picture is shown at its own size, so the camp drawn in it
+// moves against the credits line from one window shape to the next: under
+// the line's letters there must be nothing but snow. The letters are the
+// pixels that change when the line is hidden.
+TEST_F(InputSceneTest, TheCreditsLineLiesOnPlainSnowAtEveryWindowShape) {
+    for (const auto& [width, height] : {std::pair{1136, 640}, {800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        open(width, height);
+        auto scene = openScene();
+        frame();
+        const platform::Box line = scene->credits->boundsIn(&stage());
+        const int left = std::max(0, static_cast<int>(line.left)), right = std::min(width, static_cast<int>(line.right));
+        const int top = std::max(0, static_cast<int>(line.top)), bottom = std::min(height, static_cast<int>(line.bottom));
+        std::vector<uint32_t> shown;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) shown.push_back(backend().pixel(x, y));
+        scene->credits->setVisible(false);
+        frame();
+        int letters = 0, notSnow = 0;
+        for (int y = top, i = 0; y < bottom; ++y)
+            for (int x = left; x < right; ++x, ++i) {
+                const uint32_t under = backend().pixel(x, y);
+                if (under == shown[static_cast<size_t>(i)]) continue;
+                ++letters;
+                const int darkest = std::min({(under >> 16) & 0xFF, (under >> 8) & 0xFF, under & 0xFF});
+                if (darkest < 225) ++notSnow;
+            }
+        EXPECT_GT(letters, 1000) << "the line was drawn";
+        EXPECT_EQ(notSnow, 0) << "pixels of the camp under the credits' letters";
         scene->parent()->removeChild(scene);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshRuntime.hpp"
 #include "LocalHttpServer.hpp"
 #include "ketrane/events/RequestEvent.hpp"
 #include "ketrane/events/RequestIOErrorEvent.hpp"
@@ -33,6 +34,9 @@ constexpr double PATIENCE_MS = 10000;  // only a guard against a hang
 
 class RequestManagerTest : public ::testing::Test {
 protected:
+    // First, so the other members' services (clock, timers, HTTP, stores)
+    // are this runtime's and go before it.
+    test_support::FreshRuntime runtime_;
     RequestManagerTest() {
         platform::useVirtualClock(0);
         watch(manager);
@@ -40,7 +44,6 @@ protected:
     ~RequestManagerTest() override {
         for (const auto& url : used) manager->destroyLoader(url);
         gate.release();
-        platform::useRealClock();
     }
 
     // Records the manager's events as "complete URL DATA" and "ioError URL TEXT".

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "FreshRuntime.hpp"
 #include "ketrane/manager/UpdateManager.hpp"
 #include "platform/backends/HeadlessBackend.hpp"
 #include "platform/core/Clock.hpp"
@@ -19,8 +20,10 @@ namespace {
 // is exact.
 class UpdateManagerTest : public ::testing::Test {
 protected:
+    // First, so the other members' services (clock, timers, HTTP, stores)
+    // are this runtime's and go before it.
+    test_support::FreshRuntime runtime_;
     void SetUp() override { platform::useVirtualClock(1000); }
-    void TearDown() override { platform::useRealClock(); }
 
     void tickAfter(double ms) {
         platform::advanceVirtualClock(ms);

@@ -9,8 +9,8 @@ using ketrane::utils::getSingleton;
 
 namespace {
 
-// Remembers its arguments; each test uses its own class so the process-wide
-// registry starts empty for it.
+// Remembers its arguments; each test uses its own class so the registry
+// (the process-wide runtime's here) starts without it.
 template <int N>
 class Made : public Reflected {
     PLATFORM_REFLECTED(Made)

@@ -62,12 +62,19 @@ TEST(NginxPostgresTest, ThreeInstancesLoseNothingWhenOneIsKilledMidLoad) {
             }
         });
     }
-    while (sent < THREADS * PER_THREAD / 3) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The kill comes a third of the way in, once the instance's log shows it
+    // stored games (nginx spread the load). Its log is written by a thread
+    // of its own, so lines not yet written when it is killed are lost: the
+    // log is read before the kill, not after.
+    const std::string storedLine = "POST /game/kaldora/v1.1/submitPlayer.php 200";
+    const auto lastKill = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((sent < THREADS * PER_THREAD / 3 || instances[1]->log().find(storedLine) == std::string::npos) &&
+           std::chrono::steady_clock::now() < lastKill)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_NE(instances[1]->log().find(storedLine), std::string::npos) << "nginx sent the second instance no submit";
     instances[1]->kill();
     for (std::thread& t : threads) t.join();
 
-    // nginx spread the load: the killed instance had stored games.
-    EXPECT_NE(instances[1]->log().find("POST /game/kaldora/v1.1/submitPlayer.php 200"), std::string::npos);
     // Only the submits in flight at the kill fail, as unavailable (nginx
     // repeats no submit that reached an instance), and the few it sends there
     // before it counts the instance down: a client whose submit failed may
