@@ -183,15 +183,39 @@ std::pair<int64_t, int64_t> PgStorage::Buckets::locate(int64_t skip) const {
     return {-1, 0};
 }
 
-std::shared_ptr<const PgStorage::Buckets> PgStorage::loadBuckets(postgres::Connection& db) {
+// One connection reads the counts for all: after a write every
+// connection's next deep page finds them out of date at once, and each
+// reading them (buckets times shards rows) cost more than the pages. A
+// caller whose counts were replaced meanwhile takes the new ones.
+std::shared_ptr<const PgStorage::Buckets> PgStorage::loadBuckets(postgres::Connection& db, const Buckets* seen) {
+    std::unique_lock lock(bucketsMutex_);
+    bucketsLoaded_.wait(lock, [&] { return !loadingBuckets_; });
+    if (buckets_ && buckets_.get() != seen) return buckets_;
+    loadingBuckets_ = true;
+    lock.unlock();
+    std::shared_ptr<Buckets> buckets;
+    try {
+        buckets = readBuckets(db);
+    } catch (...) {
+        lock.lock();
+        loadingBuckets_ = false;
+        bucketsLoaded_.notify_all();
+        throw;
+    }
+    lock.lock();
+    buckets_ = buckets;
+    loadingBuckets_ = false;
+    bucketsLoaded_.notify_all();
+    return buckets;
+}
+
+std::shared_ptr<PgStorage::Buckets> PgStorage::readBuckets(postgres::Connection& db) {
     const postgres::Result r = db.run("bucket_counts", {});
     auto buckets = std::make_shared<Buckets>();
     for (int i = 0; i < r.rows(); ++i) {
         buckets->games = r.integer(i, 0);
         buckets->counts.emplace_back(r.integer(i, 1), r.integer(i, 2));
     }
-    std::lock_guard lock(bucketsMutex_);
-    buckets_ = buckets;
     return buckets;
 }
 
@@ -228,7 +252,7 @@ std::vector<PlayerEntry> PgStorage::deepPage(postgres::Connection& db, int64_t s
     if (buckets) {
         if (Page page = pageFrom(db, *buckets, skip, count)) return std::move(*page);
     }
-    return *pageBelow(db, *loadBuckets(db), skip, count, false);
+    return *pageBelow(db, *loadBuckets(db, buckets.get()), skip, count, false);
 }
 
 PgStorage::Page PgStorage::pageFrom(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count) {

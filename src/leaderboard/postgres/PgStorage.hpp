@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -61,7 +62,9 @@ private:
     };
     using Page = std::optional<std::vector<PlayerEntry>>;  // none: games were stored since the counts
 
-    std::shared_ptr<const Buckets> loadBuckets(postgres::Connection& db);
+    // Newer counts than `seen` (none: any).
+    std::shared_ptr<const Buckets> loadBuckets(postgres::Connection& db, const Buckets* seen);
+    static std::shared_ptr<Buckets> readBuckets(postgres::Connection& db);
     std::shared_ptr<const std::vector<int64_t>> idsIn(postgres::Connection& db, const Buckets& buckets, int64_t bucket);
     std::vector<PlayerEntry> shallowPage(int64_t skip, int count);
     std::vector<PlayerEntry> deepPage(postgres::Connection& db, int64_t skip, int count);
@@ -84,6 +87,8 @@ private:
     int checksRunning_ = 0;
     std::atomic<uint64_t> writesDone_ = 0;  // this instance's writes ended, failed or not
     std::mutex bucketsMutex_;
+    std::condition_variable bucketsLoaded_;
+    bool loadingBuckets_ = false;
     std::shared_ptr<const Buckets> buckets_;  // the last read, shared by all connections
     PerThread<postgres::RecentPages> recentPages_{[] { return std::make_unique<postgres::RecentPages>(); }};
 };
