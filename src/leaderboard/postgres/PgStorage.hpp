@@ -46,26 +46,39 @@ private:
     StorageHealth checkHealth();
     using Retry = ConnectionPool<postgres::Connection>::Retry;
 
-    // The players per bucket (bucket, players; newest first) as they were
-    // when `games` games were stored: each game stored changes that number.
-    // With them, the game ids (newest first) of the buckets paged into, so
-    // a page starts at its first row instead of skipping up to it.
+    // The players per bucket (newest first) as they were when `games`
+    // games were stored: each game stored changes that number. With each
+    // bucket its version, which tells whether its game ids known from
+    // before still hold.
     struct Buckets {
+        struct Count {
+            int64_t bucket;
+            int64_t players;
+            int64_t version;
+        };
+        struct Place {
+            int64_t bucket;  // -1: the page is past the last player
+            int64_t offset;  // the rows before the page's first row in it
+            int64_t version;
+        };
         int64_t games = -1;
-        std::vector<std::pair<int64_t, int64_t>> counts;
-        mutable std::mutex idsMutex;
-        mutable std::unordered_map<int64_t, std::shared_ptr<const std::vector<int64_t>>> ids;
+        std::vector<Count> counts;
 
-        // The bucket that holds the page's first row and the rows before
-        // that row in it; bucket -1 when the page is past the last player.
-        std::pair<int64_t, int64_t> locate(int64_t skip) const;
+        // The bucket that holds the page's first row.
+        Place locate(int64_t skip) const;
+    };
+    // The game ids (newest first) of the buckets paged into, so a page
+    // starts at its first row instead of skipping up to it.
+    struct VersionedIds {
+        int64_t version;
+        std::shared_ptr<const std::vector<int64_t>> ids;
     };
     using Page = std::optional<std::vector<PlayerEntry>>;  // none: games were stored since the counts
 
     // Newer counts than `seen` (none: any).
     std::shared_ptr<const Buckets> loadBuckets(postgres::Connection& db, const Buckets* seen);
     static std::shared_ptr<Buckets> readBuckets(postgres::Connection& db);
-    std::shared_ptr<const std::vector<int64_t>> idsIn(postgres::Connection& db, const Buckets& buckets, int64_t bucket);
+    std::shared_ptr<const std::vector<int64_t>> idsIn(postgres::Connection& db, int64_t bucket, int64_t version);
     std::vector<PlayerEntry> shallowPage(int64_t skip, int count);
     std::vector<PlayerEntry> deepPage(postgres::Connection& db, int64_t skip, int count);
     Page pageFrom(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count);
@@ -90,6 +103,8 @@ private:
     std::condition_variable bucketsLoaded_;
     bool loadingBuckets_ = false;
     std::shared_ptr<const Buckets> buckets_;  // the last read, shared by all connections
+    std::mutex idsMutex_;
+    std::unordered_map<int64_t, VersionedIds> ids_;  // by bucket
     PerThread<postgres::RecentPages> recentPages_{[] { return std::make_unique<postgres::RecentPages>(); }};
 };
 
