@@ -26,13 +26,45 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   no_display=1
 fi
 
+wants_help() {
+  local arg
+  for arg in "$@"; do
+    case "$arg" in --help | -h) return 0 ;; esac
+  done
+  return 1
+}
+
+usage() {
+  cat <<'USAGE'
+Usage: ./run.sh [--web] [GAME OPTIONS]
+
+Builds Kaldora (Release) and plays it: the window game kaldora, or the
+terminal edition kaldora-text when there is no display, against a local
+leaderboard service started for the game (none with --offline, --server
+or KALDORA_LEADERBOARD_HOST).
+
+  --web  build the web edition and serve it instead (options after it go
+         to the service)
+  KALDORA_LEADERBOARD_LISTEN=HOST:PORT
+         where the local service listens (default 127.0.0.1:8080)
+
+The game's own options:
+
+USAGE
+}
+
+if wants_help "$@"; then
+  usage
+  exec "$game" "$@"
+fi
+
 # Whether the player's arguments or settings already say which service to
-# use, or none, or ask only for help.
+# use, or none.
 service_chosen() {
   local arg
   for arg in "$@"; do
     case "$arg" in
-      --offline | --server | --server=* | --help | -h) return 0 ;;
+      --offline | --server | --server=*) return 0 ;;
     esac
   done
   case "${KALDORA_OFFLINE:-}" in 1 | true | yes) return 0 ;; esac

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -256,6 +257,26 @@ TEST(KaldoraGame, HelpNamesTheSettings) {
     EXPECT_NE(windowHeader, std::string::npos);
     EXPECT_EQ(windowHeader, run.output.rfind("\nWindow")) << run.output;
     EXPECT_EQ(apps_testing::runProgram(KALDORA_BINARY, {"--seed", "x"}, {}, "").exitCode, 2);
+}
+
+// With no display SDL would settle on its offscreen driver: a window
+// nobody sees, a game nothing can end. Both window programs say so instead.
+TEST(KaldoraGame, WithoutADisplayTheWindowProgramsSaySoAndEnd) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{KALDORA_BINARY, "--offline"},
+                                                     {KALDORA_DEMO_BINARY}}) {
+        SCOPED_TRACE(command[0]);
+        apps_testing::TempDir dir;
+        test_support::Child child(command,
+                                  apps_testing::environmentWith({{"KALDORA_DATA_DIR", (dir.path / "data").string()},
+                                                                 {"DISPLAY", ""},
+                                                                 {"WAYLAND_DISPLAY", ""},
+                                                                 {"SDL_VIDEODRIVER", ""}}),
+                                  test_support::ChildOptions{.log = dir.path / "log", .extraFd = -1});
+        const auto status = child.waitForExit(test_support::in(std::chrono::seconds(30)));
+        ASSERT_TRUE(status.has_value()) << "it ran on with no window to show";
+        EXPECT_EQ(test_support::exitCode(*status), 1);
+        EXPECT_THAT(child.output(), HasSubstr("no display to show it on"));
+    }
 }
 
 // run.sh asks this before it starts the service: with no display to open a

@@ -84,6 +84,12 @@ expect "plain: the service's address handed over" game_got "host:127.0.0.1:5555"
 play "$repo/run.sh" --offline
 expect "no display: the terminal edition" game_got "kaldora-text"
 
+play DISPLAY=:9 "$repo/run.sh" --help
+expect "--help starts no service" no_service
+expect "--help: the game's help" game_got "args:--help"
+expect "--help tells run.sh's own options first" grep -q -- "--web" "$work/out"
+expect "--help names the service's address setting" grep -q "KALDORA_LEADERBOARD_LISTEN" "$work/out"
+
 play DISPLAY=:9 "$repo/run.sh" --seed 3 --bogus
 status=$?
 expect "a bad flag: the game's own status" [ "$status" -eq 2 ]

@@ -219,6 +219,12 @@ TEST_F(PointerInput, HandCursorShowsOverButtonModeSpritesThatUseIt) {
     input().pointerMove(50, 50);
     input().pointerLeft();
     EXPECT_FALSE(input().handCursor());
+    // Taken off the stage under a pointer that does not move (a screen
+    // switched away), the button leaves the arrow.
+    input().pointerMove(50, 50);
+    ASSERT_TRUE(input().handCursor());
+    stage().removeChild(button);
+    EXPECT_FALSE(input().handCursor());
 }
 
 TEST_F(PointerInput, ANodeRemovedBeforeTheReleaseGetsNoClickAndTheRemovalDoesNotCrash) {

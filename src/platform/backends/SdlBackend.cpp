@@ -193,6 +193,20 @@ SdlBackend::VideoSubsystem::VideoSubsystem() {
     // Long input-method compositions arrive whole.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlError("SDL could not start its video");
+    refuseInvisibleDriver();
+}
+
+// Without a display SDL settles on its offscreen driver, whose window nobody
+// sees and which nothing can close: only one asked for by name is taken.
+void SdlBackend::VideoSubsystem::refuseInvisibleDriver() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((asked && *asked) || !driver) return;
+    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        throw std::runtime_error("no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
 }
 
 SdlBackend::VideoSubsystem::~VideoSubsystem() {

@@ -108,6 +108,7 @@ private:
     struct VideoSubsystem {
         VideoSubsystem();
         ~VideoSubsystem();
+        static void refuseInvisibleDriver();
         VideoSubsystem(const VideoSubsystem&) = delete;
         VideoSubsystem& operator=(const VideoSubsystem&) = delete;
     };

@@ -25,10 +25,10 @@ void EventDispatcher::addEventListener(const std::string& type, Callback listene
     auto it = find(type);
     const bool added = it == listeners_.end();
     if (added) {
-        // Grown two at a time, not doubled: a node hears a few types for
+        // Grown one at a time, not doubled: a node hears a few types for
         // its whole life, and a list holds thousands of nodes.
         if (listeners_.size() == listeners_.capacity()) {
-            listeners_.reserve(listeners_.size() + 2);
+            listeners_.reserve(listeners_.size() + 1);
             it = listeners_.end();
         }
         it = listeners_.insert(it, Listeners{type, {}, {}});

@@ -1,6 +1,7 @@
 #include "platform/core/ListenerList.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -47,6 +48,7 @@ void ListenerList::buildIndex() {
 bool ListenerList::add(Callback callback, int32_t priority) {
     if (callback.empty() || find(callback)) return false;
     Entries& entries = writable();
+    if (nextOrder_ == std::numeric_limits<uint32_t>::max()) renumber(entries);
     // After every listener of the same or a higher priority.
     auto at = std::partition_point(entries.begin(), entries.end(),
                                    [&](const Entry& e) { return e.priority >= priority; });
@@ -90,6 +92,13 @@ ListenerList::Entries& ListenerList::writable() {
         removed_ = 0;
     }
     return *entries_;
+}
+
+void ListenerList::renumber(Entries& entries) {
+    compact(entries);
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].order = static_cast<uint32_t>(i);
+    nextOrder_ = static_cast<uint32_t>(entries.size());
+    if (index_) buildIndex();
 }
 
 void ListenerList::compact(Entries& entries) {

@@ -25,7 +25,7 @@ public:
     struct Entry {
         Callback callback;  // empty once removed
         int32_t priority;
-        uint64_t order;     // registration order within this list
+        uint32_t order;     // registration order within this list
     };
     using Entries = std::vector<Entry>;
     // Readers skip empty entries (removed before the snapshot was taken)
@@ -44,7 +44,7 @@ public:
 private:
     struct Key {
         int32_t priority;
-        uint64_t order;
+        uint32_t order;
     };
     // Where the entry of the key is, which must be there.
     static size_t position(const Entries& entries, Key key);
@@ -55,14 +55,17 @@ private:
     // The entries, unshared (a held snapshot keeps the old ones).
     Entries& writable();
     void compact(Entries& entries);
+    // Numbers the entries again from 0, in their order, once the numbers
+    // have run out.
+    void renumber(Entries& entries);
 
     std::shared_ptr<Entries> entries_;
     // Callback hash → its entry, made once the list is long: most lists are
     // short, and a dispatcher has one per event type it hears.
     std::unique_ptr<std::unordered_multimap<size_t, Key>> index_;
-    size_t live_ = 0;     // entries with a callback
-    uint64_t nextOrder_ = 0;
-    size_t removed_ = 0;  // empty entries in entries_
+    uint32_t live_ = 0;     // entries with a callback
+    uint32_t removed_ = 0;  // empty entries in entries_
+    uint32_t nextOrder_ = 0;
 };
 
 }  // namespace platform

@@ -177,7 +177,10 @@ void InputRouter::reset() {
 
 bool InputRouter::handCursor() const {
     if (!inside_) return false;
-    for (auto node = over_.lock(); node; node = node->parent())
+    // A screen taken away under a still pointer leaves no hand behind.
+    const auto over = over_.lock();
+    if (!over || !over->stage()) return false;
+    for (std::shared_ptr<DisplayObject> node = over; node; node = node->parent())
         if (auto* sprite = dynamic_cast<Sprite*>(node.get()); sprite && sprite->showsHandCursor()) return true;
     return false;
 }

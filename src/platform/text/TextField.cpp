@@ -203,11 +203,26 @@ void TextField::setDisplayAsPassword(bool v) {
     textChanged();
 }
 
-Value TextField::reflectedRestrict() const { return restrict_ ? Value(*restrict_) : Value(nullptr); }
+const std::optional<std::string>& TextField::restrict() const {
+    static const std::optional<std::string> none;
+    return restrict_ ? *restrict_ : none;
+}
+
+void TextField::setRestrict(std::optional<std::string> pattern) {
+    if (pattern) restrict_ = std::make_unique<const std::optional<std::string>>(std::move(pattern));
+    else restrict_.reset();
+}
+
+const std::string& TextField::compositionText() const {
+    static const std::string none;
+    return composition_ ? composition_->text : none;
+}
+
+Value TextField::reflectedRestrict() const { return restrict() ? Value(*restrict()) : Value(nullptr); }
 
 void TextField::setReflectedRestrict(const Value& v) {
-    if (v.isNullish()) restrict_.reset();
-    else restrict_ = v.toString();
+    if (v.isNullish()) setRestrict(std::nullopt);
+    else setRestrict(v.toString());
 }
 
 void TextField::reflectedSetTextFormat(const Value& format, const Value& begin, const Value& end) {
@@ -402,28 +417,33 @@ void TextField::setHasFocus(bool v) {
 }
 
 void TextField::setComposition(std::string_view text, int32_t cursor) {
-    composition_ = std::string(text);
-    std::u16string units = toUtf16(composition_);
+    if (!composition_) composition_ = std::make_unique<Composition>();
+    composition_->text = std::string(text);
+    std::u16string units = toUtf16(composition_->text);
     int32_t n = static_cast<int32_t>(units.size());
     if (cursor < 0) {
-        compositionCursor_ = n;
+        composition_->cursor = n;
     } else {
         // Code points to units: a character beyond the first plane takes two.
         int32_t unit = 0;
         for (int32_t cp = 0; cp < cursor && unit < n; ++cp)
             unit += (units[static_cast<size_t>(unit)] >= 0xD800 && units[static_cast<size_t>(unit)] < 0xDC00) ? 2 : 1;
-        compositionCursor_ = std::min(unit, n);
+        composition_->cursor = std::min(unit, n);
     }
-    composing_ = !composition_.empty();
-    if (composing_) buildCompositionLayout();
-    else composingLayout_.reset();
+    composing_ = !composition_->text.empty();
+    if (composing_) {
+        buildCompositionLayout();
+    } else {
+        composition_.reset();
+        composingLayout_.reset();
+    }
     contentChanged();
 }
 
 void TextField::clearComposition() {
     if (!composing_) return;
     composing_ = false;
-    composition_.clear();
+    composition_.reset();
     composingLayout_.reset();
     contentChanged();
 }
@@ -444,7 +464,7 @@ void TextField::buildCompositionLayout() {
     TextStyle underlined = defaultStyle_;
     underlined.underline = true;
     shown->replaceText(static_cast<size_t>(selectionBeginIndex()), static_cast<size_t>(selectionEndIndex()),
-                       composition_, underlined);
+                       composition_->text, underlined);
     composingLayout_ = std::move(shown);
 }
 
@@ -511,7 +531,7 @@ void TextField::drawSelection(cairo_t* cr, double alpha) const {
 void TextField::drawCaret(cairo_t* cr, double alpha) const {
     if (!composing_ && anchor_ != caret_) return;
     const TextLayout& shown = shownLayout();
-    size_t at = static_cast<size_t>(composing_ ? selectionBeginIndex() + compositionCursor_ : caret_);
+    size_t at = static_cast<size_t>(composing_ ? selectionBeginIndex() + composition_->cursor : caret_);
     TextBox box = shown.caretBox(at);
     double x = std::floor(std::min(box.x, boxWidth_ - 1));
     setSourceColor(cr, defaultStyle_.color, alpha);

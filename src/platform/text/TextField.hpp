@@ -98,8 +98,8 @@ public:
     int32_t maxChars() const { return maxChars_; }
     void setMaxChars(int32_t v) { maxChars_ = v < 0 ? 0 : v; }
     // The characters the user may type, in the runtime's pattern form; none: any.
-    const std::optional<std::string>& restrict() const { return restrict_; }
-    void setRestrict(std::optional<std::string> pattern) { restrict_ = std::move(pattern); }
+    const std::optional<std::string>& restrict() const;
+    void setRestrict(std::optional<std::string> pattern);
     // Kept; every font here is a device font.
     bool embedFonts() const { return embedFonts_; }
     void setEmbedFonts(bool v) { embedFonts_ = v; }
@@ -163,7 +163,7 @@ public:
     // The input method's text under way, shown underlined in place of the
     // selection with the caret `cursor` code points into it (-1: at its end)
     // until it is committed (typed) or cleared. It is not part of text().
-    const std::string& compositionText() const { return composition_; }
+    const std::string& compositionText() const;
     void setComposition(std::string_view text, int32_t cursor = -1);
     void clearComposition();
 
@@ -211,13 +211,18 @@ private:
     uint32_t borderColor_ = 0x000000;
     int32_t scrollV_ = 1;
     int32_t maxChars_ = 0;
-    std::optional<std::string> restrict_;
+    // Seldom set: a pointer until then (a list holds thousands of fields).
+    std::unique_ptr<const std::optional<std::string>> restrict_;
     int32_t anchor_ = 0;
     int32_t caret_ = 0;
     bool focused_ = false;
     bool composing_ = false;
-    std::string composition_;
-    int32_t compositionCursor_ = 0;  // units into the composition
+    // Only while the input method composes.
+    struct Composition {
+        std::string text;
+        int32_t cursor = 0;  // units into the composition
+    };
+    std::unique_ptr<Composition> composition_;
     std::unique_ptr<TextLayout> composingLayout_;
 };
 

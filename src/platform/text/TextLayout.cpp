@@ -100,18 +100,19 @@ struct TextLayout::Paragraph {
         void operator()(PangoLayout* l) const { g_object_unref(l); }
     };
     std::unique_ptr<PangoLayout, Unref> layout;
-    size_t byteBegin;  // in the displayed text
-    TextAlign align;
+    // What its layout is made from, to make it again once released; for a
+    // run's line (see laidOut), the line and what follows it in its layout.
+    ParagraphSpan piece;
+    size_t styleUnit;  // the unit whose style the layout takes
     // A later piece of a long paragraph with a hanging indent is laid out
     // without it, and its lines are moved right by it here.
-    double extraX = 0;
-    // A run's line (see laidOut): where the text of its layout ends.
-    size_t runLayoutEnd = 0;
-    // What its layout is made from, to make it again once released.
-    ParagraphSpan piece{};
-    size_t styleUnit = 0;  // the unit whose style the layout takes
-    bool continuation = false;
+    double extraX;
+    TextAlign align;
+    bool continuation;
+    bool runLine;
 };
+
+size_t TextLayout::byteBeginOf(const Paragraph& p) const { return displayByte(p.piece.begin); }
 
 TextLayout::TextLayout() = default;
 TextLayout::~TextLayout() = default;
@@ -207,14 +208,17 @@ void TextLayout::ensure() const {
 
 void TextLayout::build() const {
     const std::string& text = content_.text();
-    display_ = text;
-    // Pango stops at a NUL byte; a space keeps every byte offset in place.
-    std::replace(display_.begin(), display_.end(), '\0', ' ');
+    // The text itself is shown unless it is masked or holds a NUL byte, at
+    // which pango stops (a space keeps every byte offset in place).
+    display_.clear();
     if (masked_) {
-        display_.clear();
         for (char16_t c : toUtf16(text))
             display_ += (c == u'\r' || c == u'\n') ? static_cast<char>(c) : MASK_CHARACTER;
+    } else if (text.find('\0') != std::string::npos) {
+        display_ = text;
+        std::replace(display_.begin(), display_.end(), '\0', ' ');
     }
+    display_.shrink_to_fit();
     const size_t from = keepLinesBefore(dirtyFrom_);
     std::vector<ParagraphSpan> spans = content_.paragraphs();
     for (size_t i = 0; i < spans.size(); ++i) {
@@ -324,16 +328,17 @@ std::vector<TextLayout::LongRun> TextLayout::longRuns(const ParagraphSpan& span,
     std::vector<LongRun> runs;
     if (!shapeLongRunsOnce_ || masked_ || style.indent != 0 || style.align == TextAlign::Justify || wrapWidth() <= 0)
         return runs;
+    const std::string& text = shown();
     const size_t endByte = displayByte(span.end);
     size_t byte = displayByte(span.begin);
     while (byte < endByte) {
-        if (!UnbrokenRun::isRunCharacter(display_[byte])) {
+        if (!UnbrokenRun::isRunCharacter(text[byte])) {
             ++byte;
             continue;
         }
         size_t runEnd = byte;
-        while (runEnd < endByte && UnbrokenRun::isRunCharacter(display_[runEnd])) ++runEnd;
-        while (byte < runEnd && !UnbrokenRun::isLetter(display_[byte])) ++byte;
+        while (runEnd < endByte && UnbrokenRun::isRunCharacter(text[runEnd])) ++runEnd;
+        while (byte < runEnd && !UnbrokenRun::isLetter(text[byte])) ++byte;
         if (runEnd - byte >= MIN_LONG_RUN) {
             const size_t begin = displayUnit(byte), end = displayUnit(runEnd);
             if (auto shape = shapeRun(begin, end, wrapWidth())) runs.push_back({begin, end, std::move(shape)});
@@ -358,7 +363,7 @@ std::shared_ptr<const UnbrokenRun> TextLayout::shapeRun(size_t begin, size_t end
     // fill the box is not shaped.
     if (style.letterSpacing != 0 || static_cast<double>(end - begin) * std::max(style.size, 1.0) / 5 <= available)
         return nullptr;
-    auto shape = UnbrokenRun::shape(std::string_view(display_).substr(displayByte(begin), end - begin), style);
+    auto shape = UnbrokenRun::shape(std::string_view(shown()).substr(displayByte(begin), end - begin), style);
     if (!shape || shape->width(0, shape->length()) <= toPango(available)) return nullptr;
     return shape;
 }
@@ -371,7 +376,8 @@ size_t TextLayout::addRunLine(const LongRun& run, size_t begin, const TextStyle&
     const size_t end = shape.lineEnd(from, available);
     if (end >= shape.length()) return begin;
     // Its own layout, when made, needs more than fits so pango breaks it.
-    paragraphs_.push_back({nullptr, displayByte(begin), style.align, 0, run.begin + shape.firstWiderThan(from, available)});
+    const size_t layoutEnd = run.begin + shape.firstWiderThan(from, available);
+    paragraphs_.push_back({nullptr, {begin, layoutEnd, layoutEnd}, begin, 0, style.align, true, true});
     TextLineInfo info{};
     info.begin = begin;
     info.end = run.begin + end;
@@ -405,9 +411,8 @@ const TextLayout::Line& TextLayout::laidOut(size_t index) const {
     Line& l = lines_[index];
     if (l.pango) return l;
     Paragraph& p = paragraphs_[l.paragraph];
-    if (p.runLayoutEnd > 0) {
-        const ParagraphSpan span{l.info.begin, p.runLayoutEnd, p.runLayoutEnd};
-        p.layout.reset(paragraphLayout(content_.styleAt(l.info.begin), span, true));
+    if (p.runLine) {
+        p.layout.reset(paragraphLayout(content_.styleAt(l.info.begin), p.piece, true));
         l.pango = pango_layout_get_line_readonly(p.layout.get(), 0);
         return l;
     }
@@ -427,10 +432,10 @@ const TextLayout::Line& TextLayout::laidOut(size_t index) const {
 // measured: thousands are measured and few are drawn, and what is drawn or
 // asked about is laid out again. Empty paragraphs share their layouts.
 void TextLayout::releaseShortLayouts() const {
-    if (display_.size() > KEEP_LAYOUTS_FROM) return;
+    if (shown().size() > KEEP_LAYOUTS_FROM) return;
     for (Line& l : lines_) {
         Paragraph& p = paragraphs_[l.paragraph];
-        if (p.runLayoutEnd > 0 || p.piece.begin == p.piece.end) continue;
+        if (p.runLine || p.piece.begin == p.piece.end) continue;
         l.pango = nullptr;
         p.layout.reset();
     }
@@ -442,8 +447,8 @@ size_t TextLayout::layOutPiece(const TextStyle& style, size_t styleUnit, const P
     // one indents every later line.
     const double extraX = continuation ? std::max(-style.indent, 0.0) : 0;
     PangoLayout* layout = piece.begin == piece.end ? emptyParagraph(style) : paragraphLayout(style, piece, continuation);
-    paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), displayByte(piece.begin),
-                           style.align, extraX, 0, piece, styleUnit, continuation});
+    paragraphs_.push_back({std::unique_ptr<PangoLayout, Paragraph::Unref>(layout), piece, styleUnit, extraX,
+                           style.align, continuation, false});
     const size_t first = lines_.size();
     addLines(paragraphs_.size() - 1, lastLineEnd, style);
     const size_t made = lines_.size() - first;
@@ -462,7 +467,7 @@ PangoLayout* TextLayout::paragraphLayout(const TextStyle& style, const Paragraph
     const size_t byteBegin = displayByte(span.begin);
     const size_t byteEnd = displayByte(span.end);
     PangoLayout* layout = pango_layout_new(textContext());
-    pango_layout_set_text(layout, display_.data() + byteBegin, static_cast<int>(byteEnd - byteBegin));
+    pango_layout_set_text(layout, shown().data() + byteBegin, static_cast<int>(byteEnd - byteBegin));
     PangoFontDescription* font = describeFont(style);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
@@ -535,7 +540,7 @@ size_t TextLayout::sharedEmptyLayouts() { return Runtime::current().service<Empt
 
 void TextLayout::addLines(size_t paragraph, size_t lastLineEnd, const TextStyle& style) const {
     PangoLayout* layout = paragraphs_[paragraph].layout.get();
-    size_t byteBegin = paragraphs_[paragraph].byteBegin;
+    size_t byteBegin = byteBeginOf(paragraphs_[paragraph]);
     double top = lines_.empty() ? GUTTER : lines_.back().info.y + lines_.back().info.height();
     const size_t first = lines_.size();
 
@@ -612,12 +617,12 @@ long TextLayout::lineIndexOfChar(size_t unit) const {
 std::optional<TextBox> TextLayout::charBounds(size_t unit) const {
     ensure();
     if (unit >= content_.length()) return std::nullopt;
-    char c = display_[displayByte(unit)];
+    char c = shown()[displayByte(unit)];
     if (c == '\r' || c == '\n') return std::nullopt;
     const Line& l = lineOf(unit);
     const Paragraph& p = paragraphs_[l.paragraph];
     PangoRectangle pos;
-    pango_layout_index_to_pos(p.layout.get(), static_cast<int>(displayByte(unit) - p.byteBegin), &pos);
+    pango_layout_index_to_pos(p.layout.get(), static_cast<int>(displayByte(unit) - byteBeginOf(p)), &pos);
     return TextBox{l.shift + toPixels(pos.x), l.info.y, toPixels(pos.width), l.info.ascent + l.info.descent};
 }
 
@@ -626,10 +631,10 @@ TextBox TextLayout::caretBox(size_t unit) const {
     unit = std::min(unit, content_.length());
     const Line& l = lineOf(unit);
     const Paragraph& p = paragraphs_[l.paragraph];
-    size_t lineEnd = p.byteBegin + static_cast<size_t>(l.pango->start_index + l.pango->length);
+    size_t lineEnd = byteBeginOf(p) + static_cast<size_t>(l.pango->start_index + l.pango->length);
     size_t byte = std::min(displayByte(unit), lineEnd);
     int lineNo = 0, xPos = 0;
-    pango_layout_index_to_line_x(p.layout.get(), static_cast<int>(byte - p.byteBegin), FALSE, &lineNo, &xPos);
+    pango_layout_index_to_line_x(p.layout.get(), static_cast<int>(byte - byteBeginOf(p)), FALSE, &lineNo, &xPos);
     return TextBox{l.info.x + toPixels(xPos), l.info.y, 0, l.info.ascent + l.info.descent};
 }
 
@@ -654,9 +659,9 @@ long TextLayout::charIndexAt(double x, double y) const {
     const Line& l = laidOut(static_cast<size_t>(li));
     int index = 0, trailing = 0;
     if (!pango_layout_line_x_to_index(l.pango, toPango(x - l.info.x), &index, &trailing)) return -1;
-    size_t unit = displayUnit(paragraphs_[l.paragraph].byteBegin + static_cast<size_t>(index));
+    size_t unit = displayUnit(byteBeginOf(paragraphs_[l.paragraph]) + static_cast<size_t>(index));
     if (unit >= content_.length()) return -1;
-    char c = display_[displayByte(unit)];
+    char c = shown()[displayByte(unit)];
     return (c == '\r' || c == '\n') ? -1 : static_cast<long>(unit);
 }
 
@@ -666,10 +671,10 @@ size_t TextLayout::caretIndexAt(double x, double y) const {
     const Paragraph& p = paragraphs_[l.paragraph];
     int index = 0, trailing = 0;
     pango_layout_line_x_to_index(l.pango, toPango(x - l.info.x), &index, &trailing);
-    const char* start = display_.data() + p.byteBegin;
+    const char* start = shown().data() + byteBeginOf(p);
     const char* at = g_utf8_offset_to_pointer(start + index, trailing);
-    size_t lineEnd = p.byteBegin + static_cast<size_t>(l.pango->start_index + l.pango->length);
-    size_t byte = std::min(static_cast<size_t>(at - display_.data()), lineEnd);
+    size_t lineEnd = byteBeginOf(p) + static_cast<size_t>(l.pango->start_index + l.pango->length);
+    size_t byte = std::min(static_cast<size_t>(at - shown().data()), lineEnd);
     return displayUnit(byte);
 }
 
@@ -677,7 +682,7 @@ std::string TextLayout::fontFamilyAt(size_t unit) const {
     ensure();
     if (unit >= content_.length()) return {};
     const Line& l = lineOf(unit);
-    int index = static_cast<int>(displayByte(unit) - paragraphs_[l.paragraph].byteBegin);
+    int index = static_cast<int>(displayByte(unit) - byteBeginOf(paragraphs_[l.paragraph]));
     for (GSList* r = l.pango->runs; r; r = r->next) {
         PangoItem* item = static_cast<PangoGlyphItem*>(r->data)->item;
         if (index < item->offset || index >= item->offset + item->length) continue;

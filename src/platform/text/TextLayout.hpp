@@ -175,6 +175,8 @@ private:
     void placeLines(size_t from = 0) const;
     const TextStyle& paragraphStyle(const ParagraphSpan& span) const;
     size_t displayByte(size_t unit) const;
+    // Where a paragraph's layout starts in the displayed text.
+    size_t byteBeginOf(const Paragraph& p) const;
     size_t displayUnit(size_t byte) const;
     size_t lineIndexOf(size_t unit) const;
     const Line& lineOf(size_t unit) const { return laidOut(lineIndexOf(unit)); }
@@ -193,7 +195,9 @@ private:
     mutable bool built_ = false;
     // While not built: the first unit that changed since the last build.
     mutable size_t dirtyFrom_ = 0;
+    // The text as pango gets it when it is not the content's text.
     mutable std::string display_;
+    const std::string& shown() const { return masked_ || !display_.empty() ? display_ : content_.text(); }
     mutable std::vector<Paragraph> paragraphs_;
     mutable std::vector<Line> lines_;
     mutable double textWidth_ = 0;
