@@ -288,7 +288,10 @@ EOF
   p99=$(awk '$1 == "99%" { print $2 }' <<<"$out")
   echo "SQLite synchronous=normal across 2^20 = $((1 << 20)) players ($below -> $now, wrk -t2 -c8)"
   echo "  at start: $loaded"
-  echo "  submit p99 $p99, longest $max (goal: no submit over 10 ms)"
+  local verdict
+  verdict=$(awk -v v="$max" 'BEGIN { if (v ~ /us$/) { sub(/us$/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v) }
+    else if (v ~ /s$/) { sub(/s$/, "", v); v *= 1000 } print (v < 10 ? "met" : "NOT met") }')
+  echo "  submit p99 $p99, longest $max (goal: no submit over 10 ms: $verdict)"
   [ "$now" -gt $((1 << 20)) ] || echo "  it did not cross 2^20: run longer (--duration)"
   stop_service
 }

@@ -108,6 +108,35 @@ BEGIN
 END
 $$;
 )sql",
+    // A version per bucket (the sum over its shards' rows), raised by every
+    // change of its rows, also a player's newer game in the same bucket: an
+    // instance keeps a bucket's game ids while its version stays.
+    R"sql(
+ALTER TABLE newest_buckets ADD COLUMN version BIGINT NOT NULL DEFAULT 0;
+CREATE OR REPLACE FUNCTION count_newest_bucket() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    pick SMALLINT := coalesce(nullif(current_setting('kaldora.shard', true), '')::smallint,
+                              floor(random() * 32)::smallint);
+BEGIN
+    IF TG_OP = 'UPDATE' AND OLD.game_id >> 9 = NEW.game_id >> 9 THEN
+        INSERT INTO newest_buckets VALUES (NEW.game_id >> 9, pick, 0, 1)
+        ON CONFLICT (bucket, shard) DO UPDATE SET version = newest_buckets.version + 1;
+        RETURN NULL;
+    END IF;
+    IF TG_OP IN ('UPDATE', 'DELETE') THEN
+        INSERT INTO newest_buckets VALUES (OLD.game_id >> 9, pick, -1, 1)
+        ON CONFLICT (bucket, shard) DO UPDATE
+            SET players = newest_buckets.players - 1, version = newest_buckets.version + 1;
+    END IF;
+    IF TG_OP IN ('INSERT', 'UPDATE') THEN
+        INSERT INTO newest_buckets VALUES (NEW.game_id >> 9, pick, 1, 1)
+        ON CONFLICT (bucket, shard) DO UPDATE
+            SET players = newest_buckets.players + 1, version = newest_buckets.version + 1;
+    END IF;
+    RETURN NULL;
+END
+$$;
+)sql",
 };
 
 int64_t currentVersion(Connection& db) {

@@ -64,17 +64,18 @@ LEFT JOIN LATERAL (
     ORDER BY game_id DESC LIMIT $1::bigint
 ) g ON true
 )sql";
+// A bucket's ids with its version, in one snapshot.
 constexpr const char* IDS_IN_BUCKET = R"sql(
-SELECT k.games, n.game_id
-FROM (SELECT coalesce(sum(players), 0) AS games FROM statistics_shards) k
+SELECT v.version, n.game_id
+FROM (SELECT coalesce(sum(version), 0) AS version FROM newest_buckets WHERE bucket = $3::bigint) v
 LEFT JOIN LATERAL (
     SELECT game_id FROM newest_games
-    WHERE game_id >= $1::bigint AND game_id < $2::bigint AND k.games = $3::bigint
+    WHERE game_id >= $1::bigint AND game_id < $2::bigint
     ORDER BY game_id DESC
 ) n ON true
 )sql";
 constexpr const char* BUCKET_COUNTS = R"sql(
-SELECT (SELECT coalesce(sum(players), 0) FROM statistics_shards), bucket, sum(players)
+SELECT (SELECT coalesce(sum(players), 0) FROM statistics_shards), bucket, sum(players), sum(version)
 FROM newest_buckets GROUP BY bucket HAVING sum(players) > 0 ORDER BY bucket DESC
 )sql";
 // Skipping up to a bucket's worth of rows costs no more than finding them.
@@ -175,44 +176,78 @@ Statistics PgStorage::store(const Submission& game) {
     return statistics;
 }
 
-std::pair<int64_t, int64_t> PgStorage::Buckets::locate(int64_t skip) const {
-    for (const auto& [bucket, players] : counts) {
-        if (skip < players) return {bucket, skip};
-        skip -= players;
+PgStorage::Buckets::Place PgStorage::Buckets::locate(int64_t skip) const {
+    for (const Count& c : counts) {
+        if (skip < c.players) return {c.bucket, skip, c.version};
+        skip -= c.players;
     }
-    return {-1, 0};
+    return {-1, 0, 0};
 }
 
-std::shared_ptr<const PgStorage::Buckets> PgStorage::loadBuckets(postgres::Connection& db) {
+// One connection reads the counts for all: after a write every
+// connection's next deep page finds them out of date at once, and each
+// reading them (buckets times shards rows) cost more than the pages. A
+// caller whose counts were replaced meanwhile takes the new ones.
+std::shared_ptr<const PgStorage::Buckets> PgStorage::loadBuckets(postgres::Connection& db, const Buckets* seen) {
+    std::unique_lock lock(bucketsMutex_);
+    bucketsLoaded_.wait(lock, [&] { return !loadingBuckets_; });
+    if (buckets_ && buckets_.get() != seen) return buckets_;
+    loadingBuckets_ = true;
+    lock.unlock();
+    std::shared_ptr<Buckets> buckets;
+    try {
+        buckets = readBuckets(db);
+    } catch (...) {
+        lock.lock();
+        loadingBuckets_ = false;
+        bucketsLoaded_.notify_all();
+        throw;
+    }
+    lock.lock();
+    buckets_ = buckets;
+    loadingBuckets_ = false;
+    bucketsLoaded_.notify_all();
+    return buckets;
+}
+
+std::shared_ptr<PgStorage::Buckets> PgStorage::readBuckets(postgres::Connection& db) {
     const postgres::Result r = db.run("bucket_counts", {});
     auto buckets = std::make_shared<Buckets>();
     for (int i = 0; i < r.rows(); ++i) {
         buckets->games = r.integer(i, 0);
-        buckets->counts.emplace_back(r.integer(i, 1), r.integer(i, 2));
+        buckets->counts.push_back({r.integer(i, 1), r.integer(i, 2), r.integer(i, 3)});
     }
-    std::lock_guard lock(bucketsMutex_);
-    buckets_ = buckets;
     return buckets;
 }
 
-std::shared_ptr<const std::vector<int64_t>> PgStorage::idsIn(postgres::Connection& db, const Buckets& buckets,
-                                                             int64_t bucket) {
+// Ids read at another version than the counts' are kept for later, but
+// do not serve this page: the counts are out of date.
+std::shared_ptr<const std::vector<int64_t>> PgStorage::idsIn(postgres::Connection& db, int64_t bucket,
+                                                             int64_t version) {
     {
-        std::lock_guard lock(buckets.idsMutex);
-        if (const auto known = buckets.ids.find(bucket); known != buckets.ids.end()) return known->second;
+        std::lock_guard lock(idsMutex_);
+        if (const auto known = ids_.find(bucket); known != ids_.end() && known->second.version == version) {
+            return known->second.ids;
+        }
     }
     const std::array<std::string, 3> params = {std::to_string(bucket << postgres::BUCKET_SHIFT),
                                                std::to_string((bucket + 1) << postgres::BUCKET_SHIFT),
-                                               std::to_string(buckets.games)};
+                                               std::to_string(bucket)};
     const postgres::Result r = db.run("ids_in_bucket", params);
-    if (r.integer(0, 0) != buckets.games) return nullptr;
+    const int64_t read = r.integer(0, 0);
     auto ids = std::make_shared<std::vector<int64_t>>();
     for (int i = 0; i < r.rows(); ++i) {
         if (!r.isNull(i, 1)) ids->push_back(r.integer(i, 1));
     }
-    std::lock_guard lock(buckets.idsMutex);
-    if (buckets.ids.size() >= MAX_BUCKETS_WITH_IDS) buckets.ids.clear();
-    return buckets.ids.emplace(bucket, std::move(ids)).first->second;
+    std::lock_guard lock(idsMutex_);
+    const auto known = ids_.find(bucket);
+    if (known == ids_.end()) {
+        if (ids_.size() >= MAX_BUCKETS_WITH_IDS) ids_.clear();
+        ids_.emplace(bucket, VersionedIds{read, ids});
+    } else if (known->second.version < read) {
+        known->second = {read, ids};
+    }
+    return read == version ? ids : nullptr;
 }
 
 // With the counts in hand a deep page is one round trip. Were games stored
@@ -228,13 +263,13 @@ std::vector<PlayerEntry> PgStorage::deepPage(postgres::Connection& db, int64_t s
     if (buckets) {
         if (Page page = pageFrom(db, *buckets, skip, count)) return std::move(*page);
     }
-    return *pageBelow(db, *loadBuckets(db), skip, count, false);
+    return *pageBelow(db, *loadBuckets(db, buckets.get()), skip, count, false);
 }
 
 PgStorage::Page PgStorage::pageFrom(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count) {
-    const auto [bucket, offset] = buckets.locate(skip);
+    const auto [bucket, offset, version] = buckets.locate(skip);
     if (bucket < 0) return pageBelow(db, buckets, skip, count, true);
-    const std::shared_ptr<const std::vector<int64_t>> ids = idsIn(db, buckets, bucket);
+    const std::shared_ptr<const std::vector<int64_t>> ids = idsIn(db, bucket, version);
     if (!ids) return std::nullopt;
     if (offset >= static_cast<int64_t>(ids->size())) return pageBelow(db, buckets, skip, count, true);  // off: walk
     const std::array<std::string, 3> params = {std::to_string(count), std::to_string((*ids)[static_cast<size_t>(offset)]),
@@ -246,7 +281,7 @@ PgStorage::Page PgStorage::pageFrom(postgres::Connection& db, const Buckets& buc
 
 PgStorage::Page PgStorage::pageBelow(postgres::Connection& db, const Buckets& buckets, int64_t skip, int count,
                                      bool checked) {
-    const auto [bucket, offset] = buckets.locate(skip);
+    const auto [bucket, offset, version] = buckets.locate(skip);
     const int64_t below = bucket < 0 ? -1 : (bucket + 1) << postgres::BUCKET_SHIFT;
     const std::array<std::string, 4> params = {std::to_string(count), std::to_string(offset), std::to_string(below),
                                                std::to_string(checked ? buckets.games : -1)};
@@ -256,15 +291,28 @@ PgStorage::Page PgStorage::pageBelow(postgres::Connection& db, const Buckets& bu
 }
 
 std::vector<PlayerEntry> PgStorage::newestPlayers(int64_t skip, int count) {
-    return withConnection([&](postgres::Connection& db) {
-        if (skip >= SHALLOW_SKIP) return deepPage(db, skip, count);
+    if (skip < SHALLOW_SKIP) return shallowPage(skip, count);
+    return withConnection([&](postgres::Connection& db) { return deepPage(db, skip, count); },
+                          Retry::OnBrokenConnection);
+}
+
+// The writes counted before the statement is sent: one that ends while it
+// runs makes the page stale for the next call.
+std::vector<PlayerEntry> PgStorage::shallowPage(int64_t skip, int count) {
+    postgres::RecentPages& recent = recentPages_.get();
+    const auto now = postgres::RecentPages::Clock::now();
+    const uint64_t writes = writesDone_.load();
+    if (const std::vector<PlayerEntry>* page = recent.find(skip, count, writes, now)) return *page;
+    std::vector<PlayerEntry> players = withConnection([&](postgres::Connection& db) {
         const std::array<std::string, 2> params = {std::to_string(count), std::to_string(skip)};
         const postgres::Result r = db.run("newest_players", params);
-        std::vector<PlayerEntry> players;
-        players.reserve(static_cast<size_t>(r.rows()));
-        for (int i = 0; i < r.rows(); ++i) players.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});
-        return players;
+        std::vector<PlayerEntry> rows;
+        rows.reserve(static_cast<size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i) rows.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2)});
+        return rows;
     }, Retry::OnBrokenConnection);
+    recent.keep(skip, count, writes, now, players);
+    return players;
 }
 
 // The last check answers while it is fresh, or while another check runs,
