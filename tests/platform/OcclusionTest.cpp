@@ -110,3 +110,52 @@ TEST_F(Occlusion, ACoverIsFoundAtAnyDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Covers are kept on the nodes from one frame to the next; a kept one must
+// be given up when what it was worked out under changes, at any depth.
+TEST_F(Occlusion, ACoverKeptFromTheLastFrameFollowsWhatChangedAboveAndBesideIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Sprite& outer, Sprite& holder, platform::DisplayObject& ground)> change;
+        uint64_t covered;
+        int x, y;
+        uint32_t expected;
+    } cases[] = {
+        {"the holder moved", [](Sprite&, Sprite& holder, platform::DisplayObject&) { holder.setX(10); }, 0, 5, 5, GREEN},
+        {"the outer holder moved", [](Sprite& outer, Sprite&, platform::DisplayObject&) { outer.setY(10); }, 0, 5, 5,
+         GREEN},
+        {"the outer holder faded", [](Sprite& outer, Sprite&, platform::DisplayObject&) { outer.setAlpha(0.5); }, 0,
+         30, 30, 0xFF99334C},  // over the red square
+        {"the ground shrank", [](Sprite&, Sprite&, platform::DisplayObject& ground) { ground.setScaleX(0.5); }, 0,
+         150, 30, GREEN},
+        {"a sibling grew to cover the stage",
+         [](Sprite&, Sprite& holder, platform::DisplayObject& ground) {
+             ground.setVisible(false);
+             holder.getChildAt(1)->setScaleX(40);
+             holder.getChildAt(1)->setScaleY(30);
+             holder.getChildAt(1)->setX(0);
+             holder.getChildAt(1)->setY(0);
+         },
+         1, 100, 75, WHITE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(200, 150);
+        auto ground = rect(0x336699, 0, 0, 200, 150);
+        auto holder = make<Sprite>();
+        holder->addChild(ground);
+        holder->addChild(rect(0xFFFFFF, 10, 10, 5, 5));
+        auto outer = make<Sprite>();
+        outer->addChild(holder);
+        build(outer);
+        ASSERT_EQ(covered(), 1u);
+        c.change(*outer, *holder, *ground);
+        loop().runFrame();
+        EXPECT_EQ(covered(), c.covered);
+        EXPECT_TRUE(colorNear(pixel(c.x, c.y), c.expected)) << std::hex << pixel(c.x, c.y);
+    }
+}
+
+}  // namespace
