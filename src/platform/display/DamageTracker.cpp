@@ -226,7 +226,7 @@ void DamageTracker::refresh(Record& record, const DisplayObject& node, const Con
     }
     if (moved) {
         record.matrix = m;
-        if (!uncovered_ && !record.shown.empty && !coveredBox(record.shown)) uncovered_ = true;
+        if (!record.shown.empty && !coveredBox(record.shown)) uncovered_ = true;
     }
     // Only children changed, or nothing that shows.
     updateChildren(record, node, innerContext(record, node, context));

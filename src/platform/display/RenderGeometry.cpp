@@ -84,18 +84,8 @@ bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
     return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
 }
 
-// The node's kept cover when drawn under `parent` at `alpha`, if it is still good.
-const Box* keptCover(const DisplayObject& node, const cairo_matrix_t& parent, double alpha) {
-    if (!node.visible()) return nullptr;
-    const DisplayObject::CoverMemo& memo = node.coverMemo();
-    if (memo.stamp != node.renderStamp() || memo.alpha != alpha || !sameMatrix(memo.parent, parent)) return nullptr;
-    return &memo.box;
-}
-
 // A child whose whole bounds are no larger than the best box so far cannot
-// give a larger one, so most of a tree is not walked. A child's kept cover
-// is cheaper still than its bounds, which walk its whole subtree; while
-// there is no box yet the bounds would not save a walk.
+// give a larger one, so most of a tree is not walked.
 Box findCover(const DisplayObject& node, const cairo_matrix_t& parent, double alpha) {
     alpha *= opacity(node.alpha());
     if (alpha < 1 || needsLayer(node)) return Box{};
@@ -105,15 +95,9 @@ Box findCover(const DisplayObject& node, const cairo_matrix_t& parent, double al
     Box best = wholePixelsOf(node.opaqueBounds().transformed(m));
     if (const auto* kids = node.shownChildNodes())
         for (const DisplayObject* child : *kids) {
-            if (const Box* kept = keptCover(*child, m, alpha)) {
-                if (area(*kept) > area(best)) best = *kept;
-                continue;
-            }
-            if (area(best) > 0) {
-                cairo_matrix_t childLocal = child->localMatrix(), cm;
-                cairo_matrix_multiply(&cm, &childLocal, &m);
-                if (area(child->localBounds(false).transformed(cm)) <= area(best)) continue;
-            }
+            cairo_matrix_t childLocal = child->localMatrix(), cm;
+            cairo_matrix_multiply(&cm, &childLocal, &m);
+            if (area(child->localBounds(false).transformed(cm)) <= area(best)) continue;
             Box c = coverOf(*child, m, alpha);
             if (area(c) > area(best)) best = c;
         }
@@ -129,9 +113,11 @@ Box findCover(const DisplayObject& node, const cairo_matrix_t& parent, double al
 // is kept on the node until its render stamp moves.
 Box coverOf(const DisplayObject& node, const cairo_matrix_t& parent, double alpha) {
     if (!node.visible()) return Box{};
-    if (const Box* kept = keptCover(node, parent, alpha)) return *kept;
+    DisplayObject::CoverMemo& memo = node.coverMemo();
+    const uint64_t stamp = node.renderStamp();
+    if (memo.stamp == stamp && memo.alpha == alpha && sameMatrix(memo.parent, parent)) return memo.box;
     const Box box = findCover(node, parent, alpha);
-    node.coverMemo() = DisplayObject::CoverMemo{node.renderStamp(), parent, alpha, box};
+    memo = DisplayObject::CoverMemo{stamp, parent, alpha, box};
     return box;
 }
 
